@@ -1,0 +1,46 @@
+#include "apps/menu_main.h"
+
+#include "catalogues/printer_channel.h"
+#include "textui/console.h"
+#include "textui/cursor.h"
+#include "textui/draw.h"
+#include "textui/keys.h"
+#include "textui/pick_list.h"
+#include "textui/video.h"
+
+ShortText<40> Labels[kMaxLabels];
+
+void FillLabels(const CommandCatalogue& catalogue) {
+  for (uint8_t i = 1; i <= catalogue.Count && i <= kMaxLabels; ++i) {
+    Labels[i - 1] = EntryLabel(catalogue, i);
+  }
+}
+
+void RunMenuProgram(const CommandCatalogue& catalogue) {
+  // The run-time support has started before we get here.
+  InitConsole();
+  OpenPrinterChannel();  // a failure shows only when a tagged entry is sent
+  InitScreen();
+  InitKeyInput();
+  InitCursor();
+  InitPickList();
+  FillLabels(catalogue);
+  ClearScreen();
+  HideCursor();
+
+  PickSettings.VisibleRows = 20;
+  PickSettings.TopRow = 2;
+  PickSettings.LeftMarker = ' ';
+  PickSettings.RightMarker = ' ';
+  PickSettings.AllowTagging = true;
+  PickSettings.Title = ShortText<15>(catalogue.Model);
+
+  const uint8_t count = catalogue.Count <= kMaxLabels ? catalogue.Count : kMaxLabels;
+  RunPickList(&Labels[0].length, 40, count);
+
+  // Sent however the list was ended, Esc included.
+  SendTaggedCommands(catalogue, PickResult.Tags);
+
+  ClearArea(1, 1, 80, 25, 15, 0);
+  NormalCursor();
+}
