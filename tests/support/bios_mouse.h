@@ -78,7 +78,9 @@ class ScriptedMouse {
     return *this;
   }
 
-  uint16_t Buttons() const { return static_cast<uint16_t>((down_[kLeft] ? 1 : 0) | (down_[kRight] ? 2 : 0)); }
+  uint16_t Buttons() const {
+    return static_cast<uint16_t>((down_[kLeft] ? 1 : 0) | (down_[kRight] ? 2 : 0));
+  }
 
   void Driver(pc::Registers& r) {
     switch (r.ax) {
