@@ -32,8 +32,12 @@ class KeySet {
   constexpr explicit KeySet(Codes... codes) {
     (Add(static_cast<KeyCode>(codes)), ...);
   }
-  constexpr void Add(KeyCode c) { bits_[c >> 3] = static_cast<uint8_t>(bits_[c >> 3] | (1u << (c & 7))); }
-  constexpr void Remove(KeyCode c) { bits_[c >> 3] = static_cast<uint8_t>(bits_[c >> 3] & ~(1u << (c & 7))); }
+  constexpr void Add(KeyCode c) {
+    bits_[c >> 3] = static_cast<uint8_t>(bits_[c >> 3] | (1u << (c & 7)));
+  }
+  constexpr void Remove(KeyCode c) {
+    bits_[c >> 3] = static_cast<uint8_t>(bits_[c >> 3] & ~(1u << (c & 7)));
+  }
   constexpr bool Contains(KeyCode c) const { return (bits_[c >> 3] >> (c & 7)) & 1u; }
 
  private:

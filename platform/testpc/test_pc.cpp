@@ -5,6 +5,14 @@
 
 namespace testpc {
 
+namespace {
+Call MakeCall(CallKind kind) {
+  Call c{};
+  c.kind = kind;
+  return c;
+}
+}  // namespace
+
 TestPc::TestPc() : mono_(0x4000, 0), colour_(0x4000, 0) { pc::SetPc(*this); }
 TestPc::~TestPc() = default;
 
@@ -79,12 +87,12 @@ uint8_t TestPc::InPort(uint16_t port) {
 
 void TestPc::DisableInterrupts() {
   masked_ = true;
-  calls_.push_back(Call{CallKind::DisableInterrupts});
+  calls_.push_back(MakeCall(CallKind::DisableInterrupts));
 }
 
 void TestPc::EnableInterrupts() {
   masked_ = false;
-  calls_.push_back(Call{CallKind::EnableInterrupts});
+  calls_.push_back(MakeCall(CallKind::EnableInterrupts));
 }
 
 uint16_t TestPc::ReadLowWord(uint16_t offset) {
