@@ -60,7 +60,7 @@ void TestPc::FillVideo(uint16_t segment, uint16_t word) {
 }
 
 void TestPc::Interrupt(uint8_t number, pc::Registers& regs) {
-  Call call{CallKind::Interrupt};
+  Call call = MakeCall(CallKind::Interrupt);
   call.number = number;
   call.in = regs;
   auto h = handlers_.find({number, regs.Ah()});
@@ -78,7 +78,7 @@ uint8_t TestPc::InPort(uint16_t port) {
     v = it->second.front();
     if (it->second.size() > 1) it->second.pop_front();
   }
-  Call call{CallKind::InPort};
+  Call call = MakeCall(CallKind::InPort);
   call.offset = port;
   call.value = v;
   calls_.push_back(call);
@@ -97,7 +97,7 @@ void TestPc::EnableInterrupts() {
 
 uint16_t TestPc::ReadLowWord(uint16_t offset) {
   auto it = low_memory_.find(offset);
-  Call call{CallKind::ReadLowWord};
+  Call call = MakeCall(CallKind::ReadLowWord);
   call.offset = offset;
   call.value = it == low_memory_.end() ? 0 : it->second;
   calls_.push_back(call);
@@ -107,7 +107,7 @@ uint16_t TestPc::ReadLowWord(uint16_t offset) {
 void TestPc::StoreVideoWord(uint16_t segment, uint16_t offset, uint16_t value) {
   std::vector<uint16_t>& mem = segment == 0xB000 ? mono_ : colour_;
   mem.at((offset / 2) % mem.size()) = value;
-  Call call{CallKind::StoreVideoWord};
+  Call call = MakeCall(CallKind::StoreVideoWord);
   call.segment = segment;
   call.offset = offset;
   call.value = value;
