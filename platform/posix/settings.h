@@ -1,0 +1,50 @@
+// The virtual PC's settings, read from environment variables at start-up.
+// The programs themselves take none; these only choose the PC they run on.
+//
+//   VPC_ADAPTER    vga (default), ega, cga or mono: the display adapter. mono
+//                  is chosen by itself when the terminal shows no colour
+//                  (terminfo colors below 8, or NO_COLOR set).
+//   VPC_ROWS       25 (default), 43 or 50 text rows. An EGA shows 25 or 43, a
+//                  VGA all three; CGA and mono always show 25.
+//   VPC_MOUSE      on (default) or off. Even when on, the mouse is there only
+//                  if the terminal reports one (terminfo kmous).
+//   VPC_ESC_DELAY  milliseconds, 0 to 50 (default 25): how long a lone Esc
+//                  waits for the rest of a key sequence.
+//   VPC_BLINK      on (default) or off: attribute bit 7 blinks, or gives a
+//                  bright background.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace vpc {
+
+enum class Adapter { kVga, kEga, kCga, kMono };
+
+struct Settings {
+  Adapter adapter = Adapter::kVga;
+  bool adapter_chosen = false;  // VPC_ADAPTER was given
+  int rows = 25;
+  bool mouse = true;
+  int esc_delay_ms = 25;
+  bool blink = true;
+};
+
+// Looks a variable up; nullptr when it is not set.
+using Environment = std::function<const char*(const char*)>;
+
+// Reads the VPC_* variables (unset or empty ones keep their defaults). On a
+// value it does not know, returns false and says why in `error`.
+bool ReadSettings(const Environment& env, Settings& settings, std::string& error);
+
+// Without VPC_ADAPTER, a terminal that shows no colour (or NO_COLOR set)
+// gets the monochrome adapter.
+void FitAdapterToTerminal(Settings& settings, int terminal_colours, bool no_color);
+
+// The rows the adapter can show: 25 on CGA and mono, 25 or 43 on EGA. A
+// setting the adapter cannot show becomes 25, with a line for the user.
+void FitRowsToAdapter(Settings& settings, std::string& notice);
+
+const char* AdapterName(Adapter adapter);
+
+}  // namespace vpc

@@ -1,0 +1,39 @@
+// The terminal as the virtual PC sees it: bytes out, bytes and events in,
+// and the end of the run. The tty session is the real one; tests use fakes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vpc {
+
+struct TerminalEvents {
+  int breaks = 0;        // Ctrl-C presses since the last Wait
+  bool resized = false;  // the terminal is now rows x cols
+  int rows = 0, cols = 0;
+  bool resumed = false;  // back from a stop: its contents are unknown
+};
+
+class Terminal {
+ public:
+  // One frame's bytes, written out whole.
+  virtual void Write(const std::string& bytes) = 0;
+  // Waits up to timeout_ms (0: only looks, -1: no limit) for input or an
+  // event; appends the bytes read to `input`.
+  virtual TerminalEvents Wait(int timeout_ms, std::string& input) = 0;
+  // The program has asked the keyboard since the last Ctrl-C, so it is not
+  // stuck; the session may count presses from here.
+  virtual void KeyboardAsked() = 0;
+  // Milliseconds of a monotonic clock.
+  virtual int64_t NowMs() = 0;
+  // Gives the terminal back, shows the program's standard output and the
+  // notices, and ends the process with `code`.
+  [[noreturn]] virtual void End(uint8_t code, const std::string& output,
+                                const std::vector<std::string>& notices) = 0;
+
+ protected:
+  ~Terminal() = default;
+};
+
+}  // namespace vpc

@@ -1,0 +1,51 @@
+// The terminal the virtual PC runs in: found and checked before anything is
+// sent, put into the modes the PC needs (no echo, no line editing, Ctrl-C
+// and Ctrl-Z still signals, flow control off; alternate screen; mouse
+// reporting, any motion, SGR encoding, when asked), and given back on every
+// way out: a normal end, SIGTERM, SIGHUP, SIGQUIT, a fatal signal, or a
+// third Ctrl-C while the program does not read the keyboard. Ctrl-Z stops
+// with the terminal given back and sets it up again on resume. While the
+// screen is up, what goes to standard error (when that is the terminal) is
+// kept and shown afterwards.
+#pragma once
+
+#include <string>
+
+#include "platform/posix/terminal.h"
+#include "platform/posix/terminal_caps.h"
+
+namespace vpc {
+
+class TtySession : public Terminal {
+ public:
+  // Finds the terminal (standard input and output, else /dev/tty) and checks
+  // that it can be drawn on. False, with the reason in plain words, when not.
+  bool Open(std::string& why);
+  const TerminalCaps& Caps() const { return caps_; }
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+
+  // Takes the terminal over. `program` names the notices shown at the end.
+  void Start(const std::string& program, bool mouse);
+
+  // Terminal
+  void Write(const std::string& bytes) override;
+  TerminalEvents Wait(int timeout_ms, std::string& input) override;
+  void KeyboardAsked() override;
+  int64_t NowMs() override;
+  [[noreturn]] void End(uint8_t code, const std::string& output,
+                        const std::vector<std::string>& notices) override;
+
+ private:
+  void ReadSize();
+
+  TerminalCaps caps_;
+  std::string program_;
+  int rows_ = 24, cols_ = 80;
+  bool mouse_ = false;
+};
+
+// Ignores SIGPIPE, so a closed pipe is an error to handle, not an end.
+void IgnoreBrokenPipes();
+
+}  // namespace vpc

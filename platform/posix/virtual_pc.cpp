@@ -1,0 +1,171 @@
+#include "platform/posix/virtual_pc.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vpc {
+namespace {
+
+constexpr uint16_t kMouseVector = 0x00CC;
+constexpr uint16_t kBreakWord = 0x0470;  // its high byte is 0040:0071
+constexpr uint16_t kBreakBit = 0x8000;
+constexpr uint16_t kMouseHandlerOffset = 0x0010;  // any non-zero offset: a driver is there
+constexpr int kIdleWaitMs = 500;                  // an idle program wakes twice a second
+
+}  // namespace
+
+VirtualPc::VirtualPc(const Settings& settings, bool mouse, const TerminalTraits& traits,
+                     Terminal& terminal)
+    : terminal_(terminal),
+      video_(settings.adapter, settings.rows, settings.blink),
+      renderer_(traits),
+      input_(InputOptions{settings.esc_delay_ms}),
+      dos_(*this),
+      mouse_(mouse) {}
+
+void VirtualPc::Interrupt(uint8_t number, pc::Registers& regs) {
+  switch (number) {
+    case 0x10:
+      video_.Interrupt10(regs);
+      activity_ = true;
+      break;
+    case 0x15:
+      if (regs.Ah() == 0x86) {
+        Delay(regs);
+      } else {
+        regs.SetAh(0x86);  // function not supported
+        regs.carry = true;
+      }
+      break;
+    case 0x16:
+      Keyboard(regs);
+      break;
+    case 0x21:
+      dos_.Interrupt21(regs);
+      break;
+    case 0x33:
+      if (mouse_) input_.Mouse().Interrupt33(regs);
+      break;
+    default:
+      break;
+  }
+}
+
+uint8_t VirtualPc::InPort(uint16_t port) { return port == 0x3DA ? video_.ReadStatus() : 0xFF; }
+
+uint16_t VirtualPc::ReadLowWord(uint16_t offset) {
+  switch (offset) {
+    case kMouseVector:
+      return mouse_ ? kMouseHandlerOffset : 0;
+    case kBreakWord:
+      return break_seen_ ? kBreakBit : 0;
+    default:
+      return 0;
+  }
+}
+
+void VirtualPc::StoreVideoWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  video_.Store(segment, offset, value);
+  activity_ = true;
+}
+
+void VirtualPc::StandardOutput(const uint8_t* data, size_t size) {
+  Flush();
+  output_.append(reinterpret_cast<const char*>(data), size);
+}
+
+void VirtualPc::Notice(const std::string& line) { notices_.push_back(line); }
+
+void VirtualPc::Exit(uint8_t code) {
+  Flush();
+  terminal_.End(code, output_, notices_);
+  std::abort();  // End does not come back
+}
+
+void VirtualPc::Flush() {
+  Pump(0);  // a resize or a resume changes what must be sent
+  bool changed = video_.TakeChanged();
+  if (!changed && !must_redraw_) return;
+  if (must_redraw_) renderer_.Invalidate();
+  must_redraw_ = false;
+  Frame frame;
+  frame.cells = video_.Cells();
+  frame.rows = video_.Rows();
+  frame.monochrome = video_.Monochrome();
+  frame.blink = video_.Blink();
+  frame.cursor_visible = video_.CursorVisible();
+  frame.cursor_row = video_.CursorRow();
+  frame.cursor_col = video_.CursorCol();
+  std::string bytes = renderer_.Render(frame);
+  if (!bytes.empty()) terminal_.Write(bytes);
+}
+
+void VirtualPc::Keyboard(pc::Registers& regs) {
+  terminal_.KeyboardAsked();
+  KeyboardBios& keys = input_.Keyboard();
+  uint8_t function = regs.Ah();
+  bool check = function == 0x01 || function == 0x11;
+  bool read = function == 0x00 || function == 0x10;
+  if (check || read) Pump(0);
+  if (read) {
+    while (!keys.HasKey()) {
+      Flush();
+      Pump(-1);
+    }
+  } else if (check && !keys.HasKey()) {
+    Flush();
+    bool idle = last_check_empty_ && !activity_ && !break_seen_ && !input_.Mouse().Changed();
+    if (idle) Pump(kIdleWaitMs);
+  }
+  last_check_empty_ = check && !keys.HasKey();
+  activity_ = false;
+  keys.Interrupt16(regs);
+}
+
+void VirtualPc::Delay(pc::Registers& regs) {
+  uint32_t us = (static_cast<uint32_t>(regs.cx) << 16) | regs.dx;
+  Flush();
+  int64_t end = terminal_.NowMs() + (us + 999) / 1000;
+  for (int64_t now = terminal_.NowMs(); now < end; now = terminal_.NowMs()) {
+    Pump(static_cast<int>(end - now));
+  }
+  regs.carry = false;
+  regs.SetAh(0);
+}
+
+void VirtualPc::Pump(int timeout_ms) {
+  int64_t deadline = input_.Deadline();
+  if (deadline >= 0) {
+    int until = static_cast<int>(std::max<int64_t>(0, deadline - terminal_.NowMs()));
+    timeout_ms = timeout_ms < 0 ? until : std::min(timeout_ms, until);
+  }
+  std::string bytes;
+  TerminalEvents events = terminal_.Wait(timeout_ms, bytes);
+  int64_t now = terminal_.NowMs();
+  if (!bytes.empty()) {
+    input_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now);
+  }
+  deadline = input_.Deadline();
+  if (deadline >= 0 && now >= deadline) input_.Expire(now);
+  Take(events);
+  if (input_.TakeBreak()) Break();
+}
+
+void VirtualPc::Take(const TerminalEvents& events) {
+  if (events.breaks > 0) Break();
+  if (events.resized) {
+    renderer_.Resize(events.rows, events.cols);
+    must_redraw_ = true;
+  }
+  if (events.resumed) must_redraw_ = true;
+}
+
+// As a PC's BIOS does on Ctrl-Break: the flag at 0040:0071, an empty type-
+// ahead buffer, and a 0000 keystroke so that a waiting read returns.
+void VirtualPc::Break() {
+  break_seen_ = true;
+  input_.Keyboard().Clear();
+  input_.Keyboard().Push(KeyStroke{0, 0});
+}
+
+}  // namespace vpc
