@@ -1,0 +1,95 @@
+#include "platform/posix/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace vpc {
+namespace {
+
+struct Env {
+  std::map<std::string, std::string> vars;
+  Environment Lookup() const {
+    return [this](const char* name) -> const char* {
+      auto it = vars.find(name);
+      return it == vars.end() ? nullptr : it->second.c_str();
+    };
+  }
+};
+
+TEST(Settings, DefaultsWhenNothingIsSet) {
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(ReadSettings(Env{}.Lookup(), s, error));
+  EXPECT_EQ(s.adapter, Adapter::kVga);
+  EXPECT_FALSE(s.adapter_chosen);
+  EXPECT_EQ(s.rows, 25);
+  EXPECT_TRUE(s.mouse);
+  EXPECT_EQ(s.esc_delay_ms, 25);
+  EXPECT_TRUE(s.blink);
+}
+
+TEST(Settings, ReadsEveryVariable) {
+  Env env{{{"VPC_ADAPTER", "ega"}, {"VPC_ROWS", "43"}, {"VPC_MOUSE", "off"},
+           {"VPC_ESC_DELAY", "0"}, {"VPC_BLINK", "off"}}};
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(ReadSettings(env.Lookup(), s, error)) << error;
+  EXPECT_EQ(s.adapter, Adapter::kEga);
+  EXPECT_TRUE(s.adapter_chosen);
+  EXPECT_EQ(s.rows, 43);
+  EXPECT_FALSE(s.mouse);
+  EXPECT_EQ(s.esc_delay_ms, 0);
+  EXPECT_FALSE(s.blink);
+}
+
+TEST(Settings, RefusesValuesItDoesNotKnowAndNamesThem) {
+  const std::pair<const char*, const char*> bad[] = {
+      {"VPC_ADAPTER", "hercules"}, {"VPC_ROWS", "42"},      {"VPC_ROWS", "25x"},
+      {"VPC_MOUSE", "yes"},        {"VPC_ESC_DELAY", "51"}, {"VPC_ESC_DELAY", "-1"},
+      {"VPC_BLINK", "1"}};
+  for (const auto& [name, value] : bad) {
+    Env env{{{name, value}}};
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(ReadSettings(env.Lookup(), s, error)) << name << "=" << value;
+    EXPECT_NE(error.find(std::string(name) + "=" + value), std::string::npos) << error;
+  }
+}
+
+TEST(Settings, MonochromeWhenTheTerminalShowsNoColourUnlessAnAdapterWasChosen) {
+  Settings s;
+  FitAdapterToTerminal(s, 0, false);
+  EXPECT_EQ(s.adapter, Adapter::kMono);
+  s = Settings{};
+  FitAdapterToTerminal(s, 256, true);
+  EXPECT_EQ(s.adapter, Adapter::kMono);
+  s = Settings{};
+  FitAdapterToTerminal(s, 8, false);
+  EXPECT_EQ(s.adapter, Adapter::kVga);
+  s = Settings{};
+  s.adapter = Adapter::kCga;
+  s.adapter_chosen = true;
+  FitAdapterToTerminal(s, 0, false);
+  EXPECT_EQ(s.adapter, Adapter::kCga);
+}
+
+TEST(Settings, RowsTheAdapterCannotShowBecome25WithANotice) {
+  struct Case {
+    Adapter adapter;
+    int rows, shown;
+  } cases[] = {{Adapter::kVga, 50, 50}, {Adapter::kVga, 43, 43}, {Adapter::kEga, 43, 43},
+               {Adapter::kEga, 50, 25}, {Adapter::kCga, 43, 25}, {Adapter::kMono, 50, 25}};
+  for (const Case& c : cases) {
+    Settings s;
+    s.adapter = c.adapter;
+    s.rows = c.rows;
+    std::string notice;
+    FitRowsToAdapter(s, notice);
+    EXPECT_EQ(s.rows, c.shown);
+    EXPECT_EQ(notice.empty(), c.rows == c.shown) << notice;
+  }
+}
+
+}  // namespace
+}  // namespace vpc
