@@ -10,8 +10,10 @@ struct AdapterWord {
   const char* word;
   Adapter adapter;
 };
-constexpr AdapterWord kAdapters[] = {
-    {"vga", Adapter::kVga}, {"ega", Adapter::kEga}, {"cga", Adapter::kCga}, {"mono", Adapter::kMono}};
+constexpr AdapterWord kAdapters[] = {{"vga", Adapter::kVga},
+                                     {"ega", Adapter::kEga},
+                                     {"cga", Adapter::kCga},
+                                     {"mono", Adapter::kMono}};
 
 const char* Value(const Environment& env, const char* name) {
   const char* v = env(name);
@@ -93,8 +95,8 @@ void FitAdapterToTerminal(Settings& s, int terminal_colours, bool no_color) {
 }
 
 void FitRowsToAdapter(Settings& s, std::string& notice) {
-  bool fits = s.rows == 25 || s.adapter == Adapter::kVga ||
-              (s.adapter == Adapter::kEga && s.rows == 43);
+  bool fits =
+      s.rows == 25 || s.adapter == Adapter::kVga || (s.adapter == Adapter::kEga && s.rows == 43);
   if (fits) return;
   notice = std::string("a ") + AdapterName(s.adapter) + " adapter cannot show " +
            std::to_string(s.rows) + " rows; 25 rows were shown";

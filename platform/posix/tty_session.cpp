@@ -27,7 +27,7 @@ size_t setup_size = 0;
 char restore_bytes[96];
 size_t restore_size = 0;
 int wake_pipe[2] = {-1, -1};
-int saved_stderr = -1;     // the real standard error while ours is kept
+int saved_stderr = -1;      // the real standard error while ours is kept
 int collected_stderr = -1;  // a temporary file holding it
 
 std::atomic<bool> screen_up{false};

@@ -25,8 +25,7 @@ namespace vpc {
 class VirtualPc : public pc::Services, public DosHost {
  public:
   // `mouse`: the terminal reports the mouse and the settings allow it.
-  VirtualPc(const Settings& settings, bool mouse, const TerminalTraits& traits,
-            Terminal& terminal);
+  VirtualPc(const Settings& settings, bool mouse, const TerminalTraits& traits, Terminal& terminal);
 
   // pc::Services
   void Interrupt(uint8_t number, pc::Registers& regs) override;

@@ -30,8 +30,11 @@ TEST(Settings, DefaultsWhenNothingIsSet) {
 }
 
 TEST(Settings, ReadsEveryVariable) {
-  Env env{{{"VPC_ADAPTER", "ega"}, {"VPC_ROWS", "43"}, {"VPC_MOUSE", "off"},
-           {"VPC_ESC_DELAY", "0"}, {"VPC_BLINK", "off"}}};
+  Env env{{{"VPC_ADAPTER", "ega"},
+           {"VPC_ROWS", "43"},
+           {"VPC_MOUSE", "off"},
+           {"VPC_ESC_DELAY", "0"},
+           {"VPC_BLINK", "off"}}};
   Settings s;
   std::string error;
   ASSERT_TRUE(ReadSettings(env.Lookup(), s, error)) << error;

@@ -20,11 +20,11 @@ pc::Registers Call(VideoBios& bios, uint16_t ax, uint16_t bx = 0, uint16_t cx = 
 // start-up, with the registers as the program sets them.
 struct AdapterAnswers {
   Adapter adapter;
-  uint8_t mode;          // 0Fh: AL
-  uint8_t state_size;    // 1C00h, CX=7: AL
-  uint8_t addressing;    // 1200h, BL=32h: AL
-  uint16_t info_cx;      // 12h, BL=10h, CX=FFFFh: CX
-  uint8_t font_dl;       // 1130h, DL=0: DL
+  uint8_t mode;        // 0Fh: AL
+  uint8_t state_size;  // 1C00h, CX=7: AL
+  uint8_t addressing;  // 1200h, BL=32h: AL
+  uint16_t info_cx;    // 12h, BL=10h, CX=FFFFh: CX
+  uint8_t font_dl;     // 1130h, DL=0: DL
   uint16_t segment;
 };
 
@@ -45,11 +45,12 @@ TEST_P(AdapterTable, AnswersAsThatAdaptersBios) {
   EXPECT_EQ(bios.Segment(), want.segment);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, AdapterTable,
-                         testing::Values(AdapterAnswers{Adapter::kVga, 3, 0x1C, 0x12, 0x0009, 24, 0xB800},
-                                         AdapterAnswers{Adapter::kEga, 3, 0x00, 0x00, 0x0009, 24, 0xB800},
-                                         AdapterAnswers{Adapter::kCga, 3, 0x00, 0x00, 0xFFFF, 0, 0xB800},
-                                         AdapterAnswers{Adapter::kMono, 7, 0x00, 0x00, 0xFFFF, 0, 0xB000}));
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, AdapterTable,
+    testing::Values(AdapterAnswers{Adapter::kVga, 3, 0x1C, 0x12, 0x0009, 24, 0xB800},
+                    AdapterAnswers{Adapter::kEga, 3, 0x00, 0x00, 0x0009, 24, 0xB800},
+                    AdapterAnswers{Adapter::kCga, 3, 0x00, 0x00, 0xFFFF, 0, 0xB800},
+                    AdapterAnswers{Adapter::kMono, 7, 0x00, 0x00, 0xFFFF, 0, 0xB000}));
 
 TEST(VideoBios, FontInformationGivesTheLastRowOfTallerScreens) {
   for (int rows : {25, 43, 50}) {
@@ -92,7 +93,8 @@ TEST(VideoBios, CursorPositionAndReadAtCursor) {
 
 TEST(VideoBios, ScrollUpClearsAndMovesAWindow) {
   VideoBios bios(Adapter::kVga, 25, true);
-  for (int row = 0; row < 5; ++row) bios.Store(0xB800, static_cast<uint16_t>(row * 160 + 2), 0x0730 + row);
+  for (int row = 0; row < 5; ++row)
+    bios.Store(0xB800, static_cast<uint16_t>(row * 160 + 2), 0x0730 + row);
   // Window rows 1..3, columns 1..1: up one line, fill attribute 1Fh.
   Call(bios, 0x0601, 0x1F00, 0x0101, 0x0301);
   EXPECT_EQ(bios.Cell(0, 1), 0x0730);
@@ -108,7 +110,8 @@ TEST(VideoBios, ScrollUpClearsAndMovesAWindow) {
 
 TEST(VideoBios, ScrollDownMovesRowsDown) {
   VideoBios bios(Adapter::kVga, 25, true);
-  for (int row = 0; row < 3; ++row) bios.Store(0xB800, static_cast<uint16_t>(row * 160), 0x0741 + row);
+  for (int row = 0; row < 3; ++row)
+    bios.Store(0xB800, static_cast<uint16_t>(row * 160), 0x0741 + row);
   Call(bios, 0x0701, 0x0700, 0x0000, 0x0200);
   EXPECT_EQ(bios.Cell(0, 0), 0x0720);
   EXPECT_EQ(bios.Cell(1, 0), 0x0741);
