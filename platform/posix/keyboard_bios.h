@@ -2,6 +2,7 @@
 // as (scan code, character) pairs, filled from the terminal's decoded input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -16,11 +17,17 @@ struct KeyStroke {
 
 class KeyboardBios {
  public:
+  // Keystrokes the buffer holds; like a PC's, a full buffer drops new ones.
+  static constexpr size_t kCapacity = 128;
+
   void Push(KeyStroke k);
   bool HasKey() const { return !queue_.empty(); }
+  size_t Size() const { return queue_.size(); }
   void Clear() { queue_.clear(); }
-  // Functions 00h/10h (read; caller makes sure a key is there), 01h/11h
-  // (peek: ZF set when empty), 02h (shift flags: 0).
+  // Functions 00h/10h (read: AH scan code, AL character; the caller makes
+  // sure a key is there, an empty buffer gives 0), 01h/11h (peek: ZF set
+  // when empty), 02h/12h (shift flags: none), 05h (store CH scan, CL
+  // character; AL 1 when the buffer is full).
   void Interrupt16(pc::Registers& regs);
 
  private:

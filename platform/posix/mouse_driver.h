@@ -1,5 +1,12 @@
 // The mouse driver of the virtual PC (interrupt 33h, functions 0, 3, 4, 5),
 // fed by the terminal's mouse reports.
+//
+// The terminal reports cells where the pointer is; the driver moves its own
+// pointer by the distance between one report and the next, 8 pixels a cell,
+// so placing the pointer (function 4) sets where the next motion starts
+// from. A wheel notch moves the pointer 3 cells up or down, one notch per
+// position query, so that a reader that re-centres the pointer before each
+// wait sees every notch as one move.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +17,34 @@ namespace vpc {
 
 class MouseDriver {
  public:
-  // A report from the terminal: 0-based cell, buttons after the event.
+  static constexpr int kCellPixels = 8;
+  static constexpr int kWheelCells = 3;
+  static constexpr int kMaxPendingNotches = 32;
+
+  // The text screen the pointer stays on (default 80 x 25).
+  void SetScreenSize(int cols, int rows);
+
+  // A report from the terminal: 0-based cell.
   void Motion(int col, int row);
+  // A press or release at a cell. It does not move the pointer (a terminal
+  // that reports motion only while a button is held gives no motion before
+  // a click), but the next motion is measured from that cell.
   void Button(int button /*0 left, 1 right, 2 middle*/, bool pressed, int col, int row);
   void Wheel(int notches /*negative: up*/);
   void Interrupt33(pc::Registers& regs);
   // Something happened since the last function 3 query (for the idle wait).
-  bool Changed() const { return changed_; }
+  bool Changed() const { return changed_ || pending_notches_ != 0; }
 
  private:
-  int x_ = 0, y_ = 0;              // pointer, in pixels
+  void MoveTo(int x, int y);
+
+  int width_ = 640, height_ = 200;     // pixels
+  int x_ = 320, y_ = 100;              // pointer, in pixels
   int last_col_ = -1, last_row_ = -1;  // last cell the terminal reported
-  bool left_ = false, right_ = false;
+  bool down_[2] = {false, false};      // left, right
   uint16_t presses_[2] = {0, 0};
+  int press_x_[2] = {0, 0}, press_y_[2] = {0, 0};
+  int pending_notches_ = 0;
   bool changed_ = false;
 };
 

@@ -1,0 +1,550 @@
+#include "platform/posix/key_decoder.h"
+
+namespace vpc {
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+
+bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
+bool IsFinal(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+bool IsIntermediate(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+
+// xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8). Meta is
+// taken as Alt; higher bits (Super, Hyper ...) have no PC key.
+uint8_t ModBits(uint16_t param) {
+  if (param <= 1) return 0;
+  unsigned v = param - 1u;
+  uint8_t mods = static_cast<uint8_t>(v & (kModShift | kModAlt | kModCtrl));
+  if (v & 8u) mods |= kModAlt;
+  return mods;
+}
+
+// CSI <letter>, optionally CSI 1;m <letter>.
+struct LetterKey {
+  uint8_t final_byte;
+  Key key;
+  uint8_t mods;
+};
+constexpr LetterKey kCsiLetters[] = {
+    {'A', Key::kUp, 0},      {'B', Key::kDown, 0},   {'C', Key::kRight, 0},
+    {'D', Key::kLeft, 0},    {'H', Key::kHome, 0},   {'F', Key::kEnd, 0},
+    {'E', Key::kCenter, 0},  {'G', Key::kCenter, 0},  // G: Linux console keypad 5
+    {'P', Key::kF1, 0},      {'Q', Key::kF2, 0},     {'R', Key::kF3, 0},
+    {'S', Key::kF4, 0},      {'Z', Key::kTab, kModShift},
+    // rxvt: Shift with the arrows.
+    {'a', Key::kUp, kModShift},   {'b', Key::kDown, kModShift},
+    {'c', Key::kRight, kModShift}, {'d', Key::kLeft, kModShift},
+};
+
+// ESC O <letter>, optionally with a modifier parameter (ESC O 2 P, ESC O 1;2 P).
+constexpr LetterKey kSs3Letters[] = {
+    {'A', Key::kUp, 0},    {'B', Key::kDown, 0},  {'C', Key::kRight, 0}, {'D', Key::kLeft, 0},
+    {'H', Key::kHome, 0},  {'F', Key::kEnd, 0},   {'E', Key::kCenter, 0}, {'M', Key::kEnter, 0},
+    {'P', Key::kF1, 0},    {'Q', Key::kF2, 0},    {'R', Key::kF3, 0},    {'S', Key::kF4, 0},
+    // rxvt: Ctrl with the arrows.
+    {'a', Key::kUp, kModCtrl}, {'b', Key::kDown, kModCtrl}, {'c', Key::kRight, kModCtrl},
+    {'d', Key::kLeft, kModCtrl},
+};
+
+// ESC O <letter> of the keypad in application mode: the character it types.
+struct KeypadChar {
+  uint8_t final_byte;
+  char ch;
+};
+constexpr KeypadChar kSs3Keypad[] = {
+    {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'p', '0'},
+    {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'}, {'w', '7'},
+    {'x', '8'}, {'y', '9'}, {'X', '='},
+};
+
+// CSI n ~ (and rxvt's CSI n $, ^, @): VT220 codes. 25..34 are F13..F20, which
+// the Linux console and rxvt send for Shift-F3..Shift-F10.
+struct TildeKey {
+  uint8_t code;
+  Key key;
+  uint8_t mods;
+};
+constexpr TildeKey kTildeKeys[] = {
+    {1, Key::kHome, 0},       {2, Key::kInsert, 0},     {3, Key::kDelete, 0},
+    {4, Key::kEnd, 0},        {5, Key::kPageUp, 0},     {6, Key::kPageDown, 0},
+    {7, Key::kHome, 0},       {8, Key::kEnd, 0},        {11, Key::kF1, 0},
+    {12, Key::kF2, 0},        {13, Key::kF3, 0},        {14, Key::kF4, 0},
+    {15, Key::kF5, 0},        {17, Key::kF6, 0},        {18, Key::kF7, 0},
+    {19, Key::kF8, 0},        {20, Key::kF9, 0},        {21, Key::kF10, 0},
+    {23, Key::kF11, 0},       {24, Key::kF12, 0},       {25, Key::kF3, kModShift},
+    {26, Key::kF4, kModShift}, {28, Key::kF5, kModShift}, {29, Key::kF6, kModShift},
+    {31, Key::kF7, kModShift}, {32, Key::kF8, kModShift}, {33, Key::kF9, kModShift},
+    {34, Key::kF10, kModShift},
+};
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(InputSink& sink, int esc_timeout_ms) : sink_(sink), esc_timeout_ms_(0) {
+  SetEscTimeout(esc_timeout_ms);
+}
+
+void KeyDecoder::SetEscTimeout(int ms) {
+  esc_timeout_ms_ = ms < 0 ? 0 : ms > kMaxEscTimeoutMs ? kMaxEscTimeoutMs : ms;
+}
+
+void KeyDecoder::Feed(const uint8_t* data, size_t size, int64_t now_ms) {
+  if (size == 0) return;
+  // Bytes of one read arrived together; only a gap between reads can end
+  // a lone Esc or an unfinished sequence.
+  if (deadline_ >= 0 && now_ms >= deadline_) Expire(now_ms);
+  now_ = now_ms;
+  for (size_t i = 0; i < size; ++i) {
+    while (!Step(data[i])) {
+    }
+  }
+  deadline_ = state_ == State::kGround ? -1 : now_ + Timeout();
+}
+
+void KeyDecoder::Expire(int64_t now_ms) {
+  if (deadline_ < 0 || now_ms < deadline_) return;
+  switch (state_) {
+    case State::kEscape:
+      EmitKey(Key::kEscape, 0);  // Alt-Esc after ESC ESC
+      break;
+    case State::kCsiEntry:
+      EmitChar('[', kModAlt);
+      break;
+    case State::kSs3:
+      if (length_ == 0) EmitChar('O', kModAlt);
+      break;
+    default:
+      break;  // an unfinished sequence: dropped
+  }
+  Reset();
+  deadline_ = -1;
+}
+
+int64_t KeyDecoder::Timeout() const {
+  switch (state_) {
+    case State::kEscape:
+    case State::kCsiEntry:
+      return esc_timeout_ms_;
+    case State::kSs3:
+      return length_ == 0 ? esc_timeout_ms_ : kSequenceTimeoutMs;
+    default:
+      return kSequenceTimeoutMs;
+  }
+}
+
+bool KeyDecoder::Step(uint8_t b) {
+  switch (state_) {
+    case State::kGround:
+      return Ground(b);
+    case State::kEscape:
+      return Escape(b);
+    case State::kCsiEntry:
+      return CsiEntry(b);
+    case State::kCsiParam:
+      return CsiParam(b);
+    case State::kCsiIgnore:
+      return CsiIgnore(b);
+    case State::kSs3:
+      return Ss3(b);
+    case State::kLinuxFKey:
+      return LinuxFKey(b);
+    case State::kX10Mouse:
+      return X10Mouse(b);
+    case State::kUtf8:
+      return Utf8(b);
+  }
+  Reset();
+  return true;
+}
+
+void KeyDecoder::Reset() {
+  state_ = State::kGround;
+  alt_ = false;
+}
+
+void KeyDecoder::StartSequence(State state) {
+  state_ = state;
+  length_ = 0;
+  private_ = 0;
+  intermediate_ = 0;
+  subparam_ = false;
+  param_count_ = 0;
+  for (uint16_t& p : params_) p = 0;
+}
+
+bool KeyDecoder::Ground(uint8_t b) {
+  if (b == kEsc) {
+    state_ = State::kEscape;
+    return true;
+  }
+  if (b < 0x80) {
+    EmitByte(b, 0);
+    return true;
+  }
+  // A UTF-8 lead byte, with the range its first continuation byte must keep
+  // to (no overlong forms, no surrogates, nothing above U+10FFFF).
+  utf8_low_ = 0x80;
+  utf8_high_ = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    utf8_left_ = 1;
+    utf8_code_ = b & 0x1Fu;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    utf8_left_ = 2;
+    utf8_code_ = b & 0x0Fu;
+    if (b == 0xE0) utf8_low_ = 0xA0;
+    if (b == 0xED) utf8_high_ = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    utf8_left_ = 3;
+    utf8_code_ = b & 0x07u;
+    if (b == 0xF0) utf8_low_ = 0x90;
+    if (b == 0xF4) utf8_high_ = 0x8F;
+  } else {
+    alt_ = false;  // a stray continuation byte or one no UTF-8 text has
+    return true;
+  }
+  state_ = State::kUtf8;
+  return true;
+}
+
+bool KeyDecoder::Utf8(uint8_t b) {
+  if (b < utf8_low_ || b > utf8_high_) {
+    Reset();
+    return false;
+  }
+  utf8_code_ = (utf8_code_ << 6) | (b & 0x3Fu);
+  utf8_low_ = 0x80;
+  utf8_high_ = 0xBF;
+  if (--utf8_left_ == 0) {
+    state_ = State::kGround;
+    EmitChar(static_cast<char32_t>(utf8_code_), 0);
+  }
+  return true;
+}
+
+bool KeyDecoder::Escape(uint8_t b) {
+  if (b == kEsc) {
+    if (!alt_) {
+      alt_ = true;  // ESC ESC: Alt with whatever follows
+    } else {
+      EmitKey(Key::kEscape, 0);  // a third ESC: Alt-Esc, and a new ESC begins
+    }
+    return true;
+  }
+  if (b == '[') {
+    StartSequence(State::kCsiEntry);
+    return true;
+  }
+  if (b == 'O') {
+    StartSequence(State::kSs3);
+    return true;
+  }
+  state_ = State::kGround;
+  alt_ = true;
+  return Ground(b);
+}
+
+bool KeyDecoder::CsiEntry(uint8_t b) {
+  if (b == '[') {
+    state_ = State::kLinuxFKey;
+    return true;
+  }
+  if (b == 'M') {
+    state_ = State::kX10Mouse;
+    x10_count_ = 0;
+    return true;
+  }
+  if (b >= 0x3C && b <= 0x3F) {
+    private_ = b;
+    ++length_;
+    state_ = State::kCsiParam;
+    return true;
+  }
+  if (b >= 0x20 && b <= 0x7E) {
+    state_ = State::kCsiParam;
+    return CsiParam(b);
+  }
+  // Nothing of a sequence follows: ESC [ was Alt-[.
+  EmitChar('[', kModAlt);
+  Reset();
+  return false;
+}
+
+bool KeyDecoder::Param(uint8_t b) {
+  if (param_count_ == 0) param_count_ = 1;
+  if (b == ';') {
+    if (param_count_ == kMaxParams) return false;
+    ++param_count_;
+    subparam_ = false;
+    return true;
+  }
+  if (b == ':') {
+    subparam_ = true;  // sub-parameters carry nothing we use
+    return true;
+  }
+  if (!subparam_) {
+    uint16_t& p = params_[param_count_ - 1];
+    unsigned v = p * 10u + (b - '0');
+    p = static_cast<uint16_t>(v > 0xFFFFu ? 0xFFFFu : v);
+  }
+  return true;
+}
+
+bool KeyDecoder::CsiParam(uint8_t b) {
+  if (++length_ > kMaxSequence) {
+    state_ = State::kCsiIgnore;
+    return CsiIgnore(b);
+  }
+  if (IsDigit(b) || b == ';' || b == ':') {
+    if (intermediate_ != 0 || !Param(b)) state_ = State::kCsiIgnore;
+    return true;
+  }
+  if (b >= 0x3C && b <= 0x3F) {  // a private marker after the start
+    state_ = State::kCsiIgnore;
+    return true;
+  }
+  if (b == '$' && private_ == 0 && intermediate_ == 0) {
+    DispatchCsi(b);  // rxvt ends Shift keys with '$'
+    Reset();
+    return true;
+  }
+  if (IsIntermediate(b)) {
+    if (intermediate_ != 0) state_ = State::kCsiIgnore;
+    intermediate_ = b;
+    return true;
+  }
+  if (IsFinal(b)) {
+    DispatchCsi(b);
+    Reset();
+    return true;
+  }
+  Reset();
+  return false;
+}
+
+bool KeyDecoder::CsiIgnore(uint8_t b) {
+  if (b >= 0x20 && b <= 0x3F) return true;
+  if (IsFinal(b)) {
+    Reset();
+    return true;
+  }
+  Reset();
+  return false;
+}
+
+bool KeyDecoder::Ss3(uint8_t b) {
+  if (IsDigit(b) || b == ';') {
+    if (++length_ > kMaxSequence || !Param(b)) state_ = State::kCsiIgnore;
+    return true;
+  }
+  if (IsFinal(b)) {
+    DispatchSs3(b);
+    Reset();
+    return true;
+  }
+  if (length_ == 0) EmitChar('O', kModAlt);  // ESC O alone was Alt-O
+  Reset();
+  return false;
+}
+
+bool KeyDecoder::LinuxFKey(uint8_t b) {
+  if (b >= 'A' && b <= 'E') {
+    EmitKey(static_cast<Key>(static_cast<int>(Key::kF1) + (b - 'A')), 0);
+    Reset();
+    return true;
+  }
+  bool part_of_it = b >= 0x20 && b <= 0x7E;
+  Reset();
+  return part_of_it;
+}
+
+bool KeyDecoder::X10Mouse(uint8_t b) {
+  if (b < 0x20) {  // no report has control bytes
+    Reset();
+    return false;
+  }
+  x10_[x10_count_++] = b;
+  if (x10_count_ == 3) {
+    DispatchLegacyMouse(x10_[0] - 32, x10_[1] - 32, x10_[2] - 32);
+    Reset();
+  }
+  return true;
+}
+
+void KeyDecoder::DispatchCsi(uint8_t f) {
+  if (private_ == '<') {
+    if ((f == 'M' || f == 'm') && intermediate_ == 0) DispatchSgrMouse(f == 'm');
+    return;
+  }
+  if (private_ != 0 || intermediate_ != 0) return;  // answers to queries, not keys
+  if (f == '~' || f == '$' || f == '^' || f == '@') {
+    DispatchTilde(f);
+    return;
+  }
+  if (f == 'u') {  // CSI code ; mods u
+    if (param_count_ > 0) CodePointKey(params_[0], param_count_ > 1 ? ModBits(params_[1]) : 0);
+    return;
+  }
+  if (f == 'M') {  // urxvt: CSI b ; x ; y M
+    if (param_count_ == 3) DispatchLegacyMouse(params_[0] - 32, params_[1], params_[2]);
+    return;
+  }
+  for (const LetterKey& k : kCsiLetters) {
+    if (k.final_byte != f) continue;
+    // Keys carry no first parameter other than 1 (CSI 1;5A); a cursor
+    // position report (CSI 12;40R) is no key.
+    if (param_count_ > 0 && params_[0] > 1) return;
+    if (f >= 'a' && f <= 'd' && param_count_ > 0) return;
+    uint8_t mods = param_count_ > 1 ? ModBits(params_[1]) : 0;
+    EmitKey(k.key, static_cast<uint8_t>(k.mods | mods));
+    return;
+  }
+}
+
+void KeyDecoder::DispatchTilde(uint8_t f) {
+  if (param_count_ == 0) return;
+  uint8_t mods = f == '$' ? kModShift : f == '^' ? kModCtrl : f == '@' ? kModCtrl | kModShift : 0;
+  if (f == '~' && param_count_ > 1) mods = ModBits(params_[1]);
+  if (params_[0] == 27) {  // xterm's modifyOtherKeys: CSI 27 ; mods ; code ~
+    if (f == '~' && param_count_ == 3) CodePointKey(params_[2], mods);
+    return;
+  }
+  for (const TildeKey& k : kTildeKeys) {
+    if (k.code == params_[0]) {
+      EmitKey(k.key, static_cast<uint8_t>(k.mods | mods));
+      return;
+    }
+  }
+}
+
+void KeyDecoder::DispatchSs3(uint8_t f) {
+  uint8_t mods = param_count_ > 0 ? ModBits(params_[param_count_ - 1]) : 0;
+  for (const LetterKey& k : kSs3Letters) {
+    if (k.final_byte == f) {
+      EmitKey(k.key, static_cast<uint8_t>(k.mods | mods));
+      return;
+    }
+  }
+  for (const KeypadChar& k : kSs3Keypad) {
+    if (k.final_byte == f) {
+      EmitChar(static_cast<char32_t>(k.ch), mods);
+      return;
+    }
+  }
+}
+
+void KeyDecoder::CodePointKey(uint32_t code, uint8_t mods) {
+  switch (code) {
+    case 9:
+      EmitKey(Key::kTab, mods);
+      return;
+    case 13:
+      EmitKey(Key::kEnter, mods);
+      return;
+    case 27:
+      EmitKey(Key::kEscape, mods);
+      return;
+    case 8:
+    case 127:
+      EmitKey(Key::kBackspace, mods);
+      return;
+    default:
+      break;
+  }
+  bool text = (code >= 0x20 && code < 0x7F) || (code >= 0xA0 && code <= 0x10FFFF &&
+                                                 !(code >= 0xD800 && code <= 0xDFFF));
+  if (text) EmitChar(static_cast<char32_t>(code), mods);
+}
+
+// SGR (mode 1006): CSI < b ; x ; y M on press and motion, m on release.
+// b: buttons 0 left, 1 middle, 2 right; +4 Shift, +8 Meta, +16 Ctrl; +32
+// motion; 64/65 wheel up/down (66/67 sideways); +128 buttons 8 and up.
+void KeyDecoder::DispatchSgrMouse(bool release) {
+  if (param_count_ != 3) return;
+  unsigned b = params_[0];
+  MouseEvent e;
+  e.col = params_[1] > 1 ? params_[1] - 1 : 0;
+  e.row = params_[2] > 1 ? params_[2] - 1 : 0;
+  if (b & 128u) return;
+  if (b & 64u) {
+    if (release || (b & 3u) > 1) return;
+    e.kind = (b & 3u) == 0 ? MouseEvent::Kind::kWheelUp : MouseEvent::Kind::kWheelDown;
+  } else if (b & 32u) {
+    e.kind = MouseEvent::Kind::kMotion;
+  } else {
+    static constexpr int8_t kButton[4] = {0, 2, 1, -1};  // left, middle, right
+    if ((b & 3u) == 3) return;
+    e.kind = release ? MouseEvent::Kind::kRelease : MouseEvent::Kind::kPress;
+    e.button = kButton[b & 3u];
+  }
+  sink_.OnMouse(e);
+}
+
+// X10 (ESC [ M and three bytes, each value + 32) and urxvt (CSI b;x;y M, b
+// + 32): the same button code, but a release does not say which button.
+void KeyDecoder::DispatchLegacyMouse(int code, int x, int y) {
+  if (code < 0) return;
+  MouseEvent e;
+  e.col = x > 1 ? x - 1 : 0;
+  e.row = y > 1 ? y - 1 : 0;
+  if (code & 128) return;
+  if (code & 64) {
+    if ((code & 3) > 1) return;
+    e.kind = (code & 3) == 0 ? MouseEvent::Kind::kWheelUp : MouseEvent::Kind::kWheelDown;
+  } else if (code & 32) {
+    e.kind = MouseEvent::Kind::kMotion;
+  } else if ((code & 3) == 3) {
+    e.kind = MouseEvent::Kind::kRelease;
+    e.button = -1;
+  } else {
+    static constexpr int8_t kButton[3] = {0, 2, 1};
+    e.kind = MouseEvent::Kind::kPress;
+    e.button = kButton[code & 3];
+  }
+  sink_.OnMouse(e);
+}
+
+void KeyDecoder::EmitKey(Key key, uint8_t mods, char32_t ch) {
+  KeyEvent e;
+  e.key = key;
+  e.mods = static_cast<uint8_t>(mods | (alt_ ? kModAlt : 0));
+  e.ch = ch;
+  alt_ = false;
+  sink_.OnKey(e);
+}
+
+void KeyDecoder::EmitChar(char32_t ch, uint8_t mods) { EmitKey(Key::kChar, mods, ch); }
+
+// A single byte below 80h: a control character, or printable ASCII.
+void KeyDecoder::EmitByte(uint8_t b, uint8_t mods) {
+  switch (b) {
+    case 0x0D:
+      EmitKey(Key::kEnter, mods);
+      return;
+    case 0x09:
+      // The Linux console sends ESC Tab for Shift-Tab; Alt-Tab never reaches
+      // a terminal program anyway.
+      if (alt_) {
+        alt_ = false;
+        mods |= kModShift;
+      }
+      EmitKey(Key::kTab, mods);
+      return;
+    case 0x08:
+    case 0x7F:
+      EmitKey(Key::kBackspace, mods);
+      return;
+    case 0x00:
+      EmitChar('@', static_cast<uint8_t>(mods | kModCtrl));
+      return;
+    default:
+      break;
+  }
+  if (b >= 0x01 && b <= 0x1A) {
+    EmitChar(static_cast<char32_t>(b + 0x60), static_cast<uint8_t>(mods | kModCtrl));
+  } else if (b >= 0x1C && b <= 0x1F) {
+    EmitChar(static_cast<char32_t>(b + 0x40), static_cast<uint8_t>(mods | kModCtrl));
+  } else if (b >= 0x20 && b < 0x7F) {
+    EmitChar(static_cast<char32_t>(b), mods);
+  }
+}
+
+}  // namespace vpc

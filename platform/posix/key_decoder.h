@@ -1,0 +1,113 @@
+// A state machine fed the terminal's input byte by byte: recognises the key
+// sequences of xterm (with its modifier forms), VTE, rxvt, the Linux console,
+// tmux and screen, SS3 forms, SGR mouse reports (and the older X10 and urxvt
+// ones, so they never turn into keys), and UTF-8 characters.
+//
+// ESC before a key means Alt (ESC ESC [ A is Alt-Up); a lone Esc is the Esc
+// key once its timeout has passed with nothing after it. A sequence may
+// arrive split over any number of Feed calls. An unknown or broken sequence
+// is dropped, and a byte that cannot belong to it is decoded afresh. Memory
+// is fixed: an overlong sequence is skipped up to its end, not stored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/posix/key_event.h"
+
+namespace vpc {
+
+class KeyDecoder {
+ public:
+  static constexpr int kDefaultEscTimeoutMs = 25;
+  static constexpr int kMaxEscTimeoutMs = 50;
+  // How long a sequence already under way (ESC [ 1 ; ...) waits for its
+  // next byte before it is dropped. Longer than the Esc timeout: nobody types
+  // such bytes by hand, and a slow link may split a sequence.
+  static constexpr int kSequenceTimeoutMs = 100;
+
+  explicit KeyDecoder(InputSink& sink, int esc_timeout_ms = kDefaultEscTimeoutMs);
+  KeyDecoder(const KeyDecoder&) = delete;
+  KeyDecoder& operator=(const KeyDecoder&) = delete;
+
+  // Milliseconds, clamped to 0..kMaxEscTimeoutMs.
+  void SetEscTimeout(int ms);
+  int EscTimeout() const { return esc_timeout_ms_; }
+
+  // Bytes that arrived at now_ms (a monotonic clock). When a deadline has
+  // already passed by then, what was waiting is settled first.
+  void Feed(const uint8_t* data, size_t size, int64_t now_ms);
+  // The time at which Expire settles what is waiting (a lone Esc, Alt-[ ...,
+  // or an unfinished sequence to drop); -1 when nothing waits.
+  int64_t Deadline() const { return deadline_; }
+  // Settles what is waiting when now_ms has reached the deadline.
+  void Expire(int64_t now_ms);
+
+ private:
+  enum class State : uint8_t {
+    kGround,
+    kEscape,     // ESC seen
+    kCsiEntry,   // ESC [
+    kCsiParam,   // ESC [ with parameters, private marker or intermediates
+    kCsiIgnore,  // a broken or overlong CSI, skipped up to its final byte
+    kSs3,        // ESC O, perhaps with parameters
+    kLinuxFKey,  // ESC [ [ (Linux console F1..F5)
+    kX10Mouse,   // ESC [ M and three raw bytes
+    kUtf8,       // inside a multi-byte character
+  };
+  static constexpr int kMaxParams = 4;
+  static constexpr int kMaxSequence = 32;  // bytes of one CSI before it is skipped
+
+  // Handles one byte; false when the byte ended a broken sequence and must
+  // be decoded again from the ground state.
+  bool Step(uint8_t b);
+  bool Ground(uint8_t b);
+  bool Escape(uint8_t b);
+  bool CsiEntry(uint8_t b);
+  bool CsiParam(uint8_t b);
+  bool CsiIgnore(uint8_t b);
+  bool Ss3(uint8_t b);
+  bool LinuxFKey(uint8_t b);
+  bool X10Mouse(uint8_t b);
+  bool Utf8(uint8_t b);
+
+  void StartSequence(State state);
+  bool Param(uint8_t b);  // a digit, ';' or ':'; false when too many
+  void DispatchCsi(uint8_t final_byte);
+  void DispatchSs3(uint8_t final_byte);
+  void DispatchTilde(uint8_t final_byte);
+  void DispatchSgrMouse(bool release);
+  void DispatchLegacyMouse(int code, int x, int y);
+  void CodePointKey(uint32_t code, uint8_t mods);
+
+  void EmitKey(Key key, uint8_t mods, char32_t ch = 0);
+  void EmitChar(char32_t ch, uint8_t mods);
+  void EmitByte(uint8_t b, uint8_t mods);
+  void Reset();
+  int64_t Timeout() const;
+
+  InputSink& sink_;
+  int esc_timeout_ms_;
+  State state_ = State::kGround;
+  bool alt_ = false;  // an ESC prefix is waiting for its key
+  int64_t now_ = 0;
+  int64_t deadline_ = -1;
+
+  // The sequence under way.
+  uint8_t length_ = 0;
+  uint8_t private_ = 0;       // '<', '=', '>' or '?' right after ESC [
+  uint8_t intermediate_ = 0;  // 0x20..0x2F
+  bool subparam_ = false;     // after ':' until the next ';'
+  uint8_t param_count_ = 0;   // parameters started
+  uint16_t params_[kMaxParams] = {};
+
+  uint8_t x10_[3] = {};
+  uint8_t x10_count_ = 0;
+
+  uint32_t utf8_code_ = 0;
+  uint8_t utf8_left_ = 0;     // continuation bytes still to come
+  uint8_t utf8_low_ = 0x80;   // range of the next continuation byte
+  uint8_t utf8_high_ = 0xBF;  // (narrower after E0, ED, F0, F4)
+};
+
+}  // namespace vpc
