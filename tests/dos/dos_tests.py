@@ -1,0 +1,338 @@
+#!/usr/bin/env python3
+"""The DOS programs in DOSBox: one test case per ctest test.
+
+    dos_tests.py --list
+    dos_tests.py --case NAME --programs DIR --helpers DIR --fixtures DIR
+
+Exit codes: 0 passed, 1 failed, 77 skipped (no dosbox, or the parts a case
+needs were not built), with the reason on stdout.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+from dosbox_harness import DosBox, ExpectedScreen, dosbox_path
+
+SKIP = 77
+
+P2200 = "P2200MNU.COM"
+KX1180 = "KX1180MN.COM"
+PROBE = "PROBE.COM"
+
+# Bytes of each catalogue entry, in list order, as the printers' manuals
+# give them.
+P2200_BYTES = [
+    "0C", "0A", "1C 40", "18", "1B 50", "1B 4D", "1C 53 00 1B 78 00 1B 4D",
+    "1C 53 01 1B 78 00 1B 4D", "1B 67", "0F", "12", "1B 21 05", "1B 74 01", "1B 74 00",
+    "1B 78 01", "1B 78 00", "1B 6B 00", "1B 78 01 1B 50 1B 6B 0F", "1B 78 01 1B 50 1B 6B 32",
+    "1B 78 01 1B 4D 1B 6B 33", "1B 78 01 1B 6B 13", "1B 78 01 1B 70 01 1B 6B 10",
+    "1B 78 01 1B 70 01 1B 6B 12", "1B 78 01 1B 70 01 1B 6B 22", "1B 34", "1B 35", "1C 56 01",
+    "1C 56 00", "1B 57 01", "1B 57 00", "1B 70 01", "1B 70 00", "1B 45", "1B 46", "1B 2D 01",
+    "1B 2D 00", "1B 47", "1B 48", "1B 4E 04", "1B 4F", "1B 53 01", "1B 53 00", "1B 54", "1B 30",
+    "1B 32",
+]
+KX1180_BYTES = [
+    "0C", "0A", "1B 40", "18", "1B 50", "1B 4D", "1B 67", "0F", "12", "1B 4D 0F", "1B 74 01",
+    "1B 74 00", "1B 37", "1B 36", "1B 78 01", "1B 78 00", "1B 6B 00", "1B 6B 01", "1B 6B 03",
+    "1B 6B 03", "1B 34", "1B 35", "1B 77 01", "1B 77 00", "1B 57 01", "1B 57 00", "1B 70 01",
+    "1B 70 00", "1B 45", "1B 46", "1B 2D 01", "1B 2D 00", "1B 47", "1B 48", "1B 4E 08", "1B 4F",
+    "1B 53 01", "1B 53 00", "1B 54", "1B 30", "1B 31", "1B 32",
+]
+PROGRAMS = {
+    "p2200": (P2200, P2200_BYTES, "p2200_first_screen.txt"),
+    "kx1180": (KX1180, KX1180_BYTES, "kx1180_first_screen.txt"),
+}
+# Which display each machine gives: colour at B800h, or monochrome at B000h.
+MACHINES = {"svga_s3": "colour", "cga": "colour", "hercules": "mono"}
+NORMAL_CURSOR = {"colour": (6, 7), "mono": (12, 13)}
+HIDDEN_CURSOR = (14, 0)
+REPORT = re.compile(rb"^Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n$")
+
+
+def hexbytes(text):
+    return bytes.fromhex(text)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Context:
+    def __init__(self, args):
+        self.programs = args.programs or []
+        self.fixtures = args.fixtures
+        self.dosbox = DosBox(args.helpers)
+
+    def program(self, name):
+        for folder in self.programs:
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                return path
+        raise Skip(f"{name} was not built")
+
+    def run(self, name, **kw):
+        result = self.dosbox.run(self.program(name), **kw)
+        check(not result.timed_out, f"DOSBox did not end within {self.dosbox.timeout} s "
+                                    "(the program waits for a key the test did not give?)")
+        return result
+
+    def fixture(self, name):
+        return ExpectedScreen.load(os.path.join(self.fixtures, name))
+
+
+class Skip(Exception):
+    pass
+
+
+def check_screen(expected, screen, display, what):
+    diffs = expected.differences(screen, display)
+    check(not diffs, f"{what}: {len(diffs)} cells differ:\n  " + "\n  ".join(diffs[:20]))
+
+
+def check_cleared(result, display):
+    """The end of a normal run: rows 1 to 25 spaces in white on black, the
+    normal cursor back, nothing written to standard output."""
+    end = result.screen("E")
+    bad = [(c, r) for r in range(1, 26) for c in range(1, 81)
+           if (end.char(c, r), end.attr(c, r)) != (0x20, 0x0F)]
+    check(not bad, f"screen not cleared to white on black at the end, e.g. {bad[:5]}")
+    check(end.cursor_shape == NORMAL_CURSOR[display],
+          f"cursor shape at the end {end.cursor_shape}, want {NORMAL_CURSOR[display]}")
+    check(end.cursor_position == (0, 0), f"cursor moved to {end.cursor_position}")
+    check(result.output == b"", f"unexpected output {result.output!r}")
+
+
+def check_printer(result, entries, table):
+    want = b"".join(hexbytes(table[i - 1]) for i in entries)
+    check(result.printer is not None, "LPT1 was never opened")
+    check(result.printer == want, f"printer got {result.printer.hex(' ')}, want {want.hex(' ')}")
+
+
+def check_vectors(result):
+    before, after = result.vectors_before, result.vectors_after
+    check(before is not None and after is not None, "vector tables not saved")
+    changed = [n for n in range(256) if before[n * 4:n * 4 + 4] != after[n * 4:n * 4 + 4]]
+    check(not changed, "vectors not given back: " + ", ".join(f"{n:02X}h" for n in changed))
+
+
+# The cases. Each takes the context and raises Failure or Skip.
+CASES = {}
+
+
+def case(fn):
+    CASES[fn.__name__] = fn
+    return fn
+
+
+# The run-time support, with a program of its own.
+
+@case
+def probe_video_and_exit_code(ctx):
+    for machine in MACHINES:
+        r = ctx.run(PROBE, args="V", machine=machine)
+        check(r.exit_code == 42, f"{machine}: exit code {r.exit_code}, want 42")
+        cell = (r.screen("E").char(1, 1), r.screen("E").attr(1, 1))
+        check(cell == (0x41, 0x1F), f"{machine}: top-left cell {cell}, want ('A', 1Fh)")
+
+
+@case
+def probe_startup_code(ctx):
+    r = ctx.run(PROBE, args="C")
+    check(r.exit_code == 0, f"static constructors, bss or memory routines wrong: code {r.exit_code}")
+
+
+@case
+def probe_division_error(ctx):
+    r = ctx.run(PROBE, args="D", vectors=True)
+    check(r.exit_code == 200, f"exit code {r.exit_code}, want 200")
+    m = REPORT.match(r.output)
+    check(m and m.group(1) == b"200", f"report {r.output!r}")
+    check_vectors(r)
+
+
+@case
+def probe_printer_faults(ctx):
+    r = ctx.run(PROBE, args="P", vectors=True)
+    check(r.exit_code == 0 and r.printer == b"probe", f"plain write: {r.exit_code}, {r.printer!r}")
+    check_vectors(r)
+    # A device fault is failed at once and comes back as 150 + its code.
+    for code, want in ((10, 160), (9, 159), (2, 152), (12, 162)):
+        r = ctx.run(PROBE, args="P", printer_options=f"W 1 {code}", vectors=True)
+        check(r.exit_code == want, f"fault {code}: exit code {r.exit_code}, want {want}")
+        check(r.printer == b"", f"fault {code}: bytes reached the printer: {r.printer!r}")
+        check_vectors(r)
+    r = ctx.run(PROBE, args="P", printer_options="O 5")
+    check(r.exit_code == 5, f"refused open: exit code {r.exit_code}, want 5")
+
+
+# The programs.
+
+def first_screen_case(program, machine):
+    exe, _, fixture = PROGRAMS[program]
+    display = MACHINES[machine]
+
+    def run(ctx):
+        r = ctx.run(exe, machine=machine, keys=["Esc"], snaps=[1])
+        check_screen(ctx.fixture(fixture), r.screen(1), display, f"first screen on {machine}")
+        check(r.screen(1).cursor_shape == HIDDEN_CURSOR,
+              f"cursor shape {r.screen(1).cursor_shape} while the list is up, want hidden")
+        check(r.exit_code == 0, f"Esc at once: exit code {r.exit_code}, want 0")
+        check(r.printer == b"", f"Esc at once sent {r.printer!r}")
+        check_cleared(r, display)
+
+    run.__name__ = f"{program}_esc_at_once_{machine}"
+    return run
+
+
+for _program in PROGRAMS:
+    for _machine in MACHINES:
+        case(first_screen_case(_program, _machine))
+
+
+def overview_case(machine):
+    display = MACHINES[machine]
+
+    def run(ctx):
+        keys = ["Down"] * 24 + ["Space"] + ["Down"] * 4 + ["Enter"]
+        r = ctx.run(P2200, machine=machine, keys=keys, snaps=[30], vectors=True)
+        check_screen(ctx.fixture("p2200_overview_screen.txt"), r.screen(30), display,
+                     f"screen before Enter on {machine}")
+        check_printer(r, [25, 29], P2200_BYTES)
+        check(r.exit_code == 0, f"exit code {r.exit_code}, want 0")
+        check_cleared(r, display)
+        check_vectors(r)
+
+    run.__name__ = f"p2200_overview_{machine}"
+    return run
+
+
+for _machine in MACHINES:
+    case(overview_case(_machine))
+
+
+@case
+def kx1180_italics_and_double_wide(ctx):
+    keys = ["Down"] * 20 + ["Space"] + ["Down"] * 4 + ["Enter"]
+    r = ctx.run(KX1180, keys=keys)
+    check_printer(r, [21, 25], KX1180_BYTES)
+    check(r.exit_code == 0, f"exit code {r.exit_code}, want 0")
+    check_cleared(r, "colour")
+
+
+def all_entries_case(program):
+    exe, table, _ = PROGRAMS[program]
+
+    def run(ctx):
+        n = len(table)
+        r = ctx.run(exe, keys=["Space", "Down"] * n + ["Esc"])
+        check_printer(r, range(1, n + 1), table)
+        lengths = r.write_lengths
+        want = [len(hexbytes(t)) for t in table]
+        check(lengths == want, f"write sizes {lengths}, want one write per entry {want}")
+        check(r.exit_code == 0, f"exit code {r.exit_code}, want 0")
+        check_cleared(r, "colour")
+
+    run.__name__ = f"{program}_all_entries"
+    return run
+
+
+for _program in PROGRAMS:
+    case(all_entries_case(_program))
+
+
+@case
+def p2200_refused_write(ctx):
+    # Entries 1, 2 and 3 tagged; the printer faults on the third write.
+    keys = ["Space", "Down", "Space", "Down", "Enter"]
+    r = ctx.run(P2200, keys=keys, printer_options="W 3 10", vectors=True)
+    check(r.exit_code == 160, f"exit code {r.exit_code}, want 160")
+    m = REPORT.match(r.output)
+    check(m and m.group(1) == b"160", f"report {r.output!r}")
+    check_printer(r, [1, 2], P2200_BYTES)
+    end = r.screen("E")
+    # The screen keeps the list: entries 1 and 2 show their tag marks, and the
+    # cursor stays hidden.
+    check(end.char(28, 3) == 0xFB and end.char(28, 4) == 0xFB, "tag marks gone: screen cleared?")
+    check(end.text(5, 30, 6) == "Reset ", f"row 5 reads {end.text(5)!r}")
+    check(end.attr(30, 5) == 0x4F, "entry 3 not highlighted at the end")
+    check(end.cursor_shape == HIDDEN_CURSOR, f"cursor shape {end.cursor_shape}, want hidden")
+    check_vectors(r)
+
+
+@case
+def kx1180_refused_open(ctx):
+    keys = ["Space", "Down", "Enter"]
+    r = ctx.run(KX1180, keys=keys, printer_options="O 5")
+    check(r.exit_code == 5, f"exit code {r.exit_code}, want 5")
+    m = REPORT.match(r.output)
+    check(m and m.group(1) == b"005", f"report {r.output!r}")
+    check(r.printer is None, "the printer received bytes")
+
+
+@case
+def p2200_ctrl_break(ctx):
+    r = ctx.run(P2200, keys=["Space", "Down", "CtrlBreak"], snaps=[2], vectors=True)
+    check(r.exit_code == 255, f"exit code {r.exit_code}, want 255")
+    check(r.output == b"^C\r\n", f"output {r.output!r}, want ^C and a line end")
+    check(r.printer == b"", f"sent {r.printer!r} after Ctrl-Break")
+    end = r.screen("E")
+    check(end.char(28, 3) == 0xFB, "the list is gone: screen cleared after Ctrl-Break?")
+    check(end.cursor_shape == HIDDEN_CURSOR, f"cursor shape {end.cursor_shape}, want hidden")
+    check_vectors(r)
+
+
+@case
+def p2200_mouse(ctx):
+    # Three moves down and one up highlight entry 3, which Enter sends.
+    r = ctx.run(P2200, keys=["Enter"], mouse="DDDU.")
+    check_printer(r, [3], P2200_BYTES)
+    check(r.exit_code == 0, f"exit code {r.exit_code}, want 0")
+    # Space tags entry 1; the right button then ends the list like Esc.
+    r = ctx.run(P2200, keys=["Space"], mouse=".R")
+    check_printer(r, [1], P2200_BYTES)
+    check(r.exit_code == 0, f"right button: exit code {r.exit_code}, want 0")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--case")
+    parser.add_argument("--programs", action="append", help="a folder of .COM programs")
+    parser.add_argument("--helpers")
+    parser.add_argument("--fixtures")
+    parser.add_argument("--skip", help="skip with this reason (a part could not be built)")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(CASES))
+        return 0
+    if args.case not in CASES:
+        print(f"unknown case {args.case!r}")
+        return 1
+    if args.skip:
+        print(f"SKIPPED: {args.skip}")
+        return SKIP
+    if not dosbox_path():
+        print("SKIPPED: dosbox is not installed (the DOS tests run the programs in DOSBox; "
+              "Debian: apt-get install dosbox)")
+        return SKIP
+    try:
+        CASES[args.case](Context(args))
+    except Skip as s:
+        print(f"SKIPPED: {s}")
+        return SKIP
+    except Failure as f:
+        print(f"FAILED: {f}")
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
