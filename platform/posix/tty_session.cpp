@@ -43,11 +43,12 @@ constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
 // many it is taken to be stuck, and the next ends it as SIGINT would.
 constexpr int kBreaksBeforeHardStop = 3;
 
-// The escape sequences; CAN first ends any sequence a frame left half-sent.
+// The escape sequences. Frames are written with the signals that restore
+// held back, so the restore never lands inside one.
 constexpr char kAltScreenOn[] = "\x1b[?1049h";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
-constexpr char kResetModes[] = "\x18\x1b[0m\x1b[r\x1b[?25h";
+constexpr char kResetModes[] = "\x1b[0m\x1b[r\x1b[?25h";
 constexpr char kAltScreenOff[] = "\x1b[?1049l";
 
 void WriteAll(int fd, const char* data, size_t size) {
