@@ -119,7 +119,7 @@ vector_table:
         .byte   0x00
         .word   DivideError
         .byte   0x1B
-        .word   IgnoreBreak
+        .word   BreakKey
         .byte   0x23
         .word   IgnoreBreak
         .byte   0x24
@@ -197,9 +197,19 @@ DosRestoreVectors:
         movb    $0, %cs:vectors_hooked
 2:      retl
 
-/* Ctrl-Break (1Bh) and DOS's Ctrl-C (23h): ignored here, so that neither the
- * BIOS's nor DOS's own handling ends the program. The BIOS has set the break
- * flag by then, and the console's stop acts on it. */
+/* Ctrl-Break (1Bh), issued by the BIOS keyboard handler: the break flag
+ * (bit 7 of 0040:0071) is set, as most BIOSes have done already, and the
+ * console's stop acts on it at its next key check. DOS is not told, so its
+ * own ^C handling does not end the program. */
+BreakKey:
+        push    %ds
+        push    $0x40
+        pop     %ds
+        orb     $0x80, 0x71
+        pop     %ds
+        iret
+
+/* DOS's Ctrl-C (23h): ignored, the call goes on. */
 IgnoreBreak:
         iret
 

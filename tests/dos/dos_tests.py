@@ -158,6 +158,29 @@ def probe_division_error(ctx):
 
 
 @case
+def probe_retrace_port(ctx):
+    for machine in ("cga", "svga_s3"):
+        r = ctx.run(PROBE, args="R", machine=machine)
+        check(r.exit_code == 0, f"{machine}: port 3DAh never showed both states of bits 0 and 3")
+
+
+@case
+def probe_mouse_driver_found(ctx):
+    for machine in MACHINES:
+        r = ctx.run(PROBE, args="M", machine=machine)
+        check(r.exit_code == 0, f"{machine}: mouse probe {r.exit_code} (1: vector offset 0, "
+                                "2: reset did not answer FFFFh)")
+
+
+@case
+def probe_break_flag_cleared_at_start(ctx):
+    r = ctx.run(PROBE, args="B", before=["BRKFLAG"], vectors=True)
+    check(r.vectors_before[0x471] & 0x80, "BRKFLAG did not set the flag")
+    check(r.exit_code == 0, "the program saw the break flag from before its start")
+    check(r.vectors_after[0x471] & 0x80 == 0, "the break flag is still set after the program")
+
+
+@case
 def probe_printer_faults(ctx):
     r = ctx.run(PROBE, args="P", vectors=True)
     check(r.exit_code == 0 and r.printer == b"probe", f"plain write: {r.exit_code}, {r.printer!r}")
@@ -168,6 +191,9 @@ def probe_printer_faults(ctx):
         check(r.exit_code == want, f"fault {code}: exit code {r.exit_code}, want {want}")
         check(r.printer == b"", f"fault {code}: bytes reached the printer: {r.printer!r}")
         check_vectors(r)
+    # Where DOS allows no fail (only ignore), the fault is an error all the same.
+    r = ctx.run(PROBE, args="P", printer_options="W 1 10 161")
+    check(r.exit_code == 160, f"ignore-only fault: exit code {r.exit_code}, want 160")
     r = ctx.run(PROBE, args="P", printer_options="O 5")
     check(r.exit_code == 5, f"refused open: exit code {r.exit_code}, want 5")
 
@@ -278,14 +304,16 @@ def kx1180_refused_open(ctx):
 
 @case
 def p2200_ctrl_break(ctx):
-    r = ctx.run(P2200, keys=["Space", "Down", "CtrlBreak"], snaps=[2], vectors=True)
-    check(r.exit_code == 255, f"exit code {r.exit_code}, want 255")
-    check(r.output == b"^C\r\n", f"output {r.output!r}, want ^C and a line end")
-    check(r.printer == b"", f"sent {r.printer!r} after Ctrl-Break")
-    end = r.screen("E")
-    check(end.char(28, 3) == 0xFB, "the list is gone: screen cleared after Ctrl-Break?")
-    check(end.cursor_shape == HIDDEN_CURSOR, f"cursor shape {end.cursor_shape}, want hidden")
-    check_vectors(r)
+    # As the BIOS reports it, and as a BIOS that leaves the flag to int 1Bh.
+    for key in ("CtrlBreak", "CtrlBreakInt1B"):
+        r = ctx.run(P2200, keys=["Space", "Down", key], vectors=True)
+        check(r.exit_code == 255, f"{key}: exit code {r.exit_code}, want 255")
+        check(r.output == b"^C\r\n", f"{key}: output {r.output!r}, want ^C and a line end")
+        check(r.printer == b"", f"{key}: sent {r.printer!r} after Ctrl-Break")
+        end = r.screen("E")
+        check(end.char(28, 3) == 0xFB, f"{key}: the list is gone: screen cleared?")
+        check(end.cursor_shape == HIDDEN_CURSOR, f"{key}: cursor shape {end.cursor_shape}")
+        check_vectors(r)
 
 
 @case

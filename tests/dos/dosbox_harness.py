@@ -25,6 +25,7 @@ KEYS = {
     "Home": 0x4700,
     "End": 0x4F00,
     "CtrlBreak": 0xFFFF,  # KEYFEED does what the BIOS does on Ctrl-Break
+    "CtrlBreakInt1B": 0xFFFE,  # the same, but the flag is left to int 1Bh
 }
 
 SCREEN_BYTES = 4000
@@ -125,7 +126,7 @@ class Result:
     output: bytes  # the program's standard output
     write_lengths: list | None = None  # byte count of each printer write
     screens: dict = field(default_factory=dict)  # key read number or "E" -> Screen
-    vectors_before: bytes | None = None
+    vectors_before: bytes | None = None  # 0000:0000 to 0000:04FF
     vectors_after: bytes | None = None
     seconds: float = 0.0
     timed_out: bool = False
@@ -142,13 +143,14 @@ class DosBox:
         self.timeout = timeout
 
     def run(self, program, args="", machine="svga_s3", keys=(), snaps=(), mouse="",
-            printer_options="", vectors=False, end_screen=True):
+            printer_options="", vectors=False, end_screen=True, before=()):
         """Runs one program once.
 
         keys: key names typed as the program asks for keys; snaps: key read
         numbers before which the screen is saved; mouse: MOUSEHK events;
-        printer_options: LPTCAP options; vectors: save the vector table
-        before and after; end_screen: save the screen after the program.
+        printer_options: LPTCAP options; vectors: save the vector table and
+        the BIOS data area before and after; end_screen: save the screen
+        after the program; before: helper commands run just before it.
         """
         with tempfile.TemporaryDirectory(prefix="dosbox-") as tmp:
             folder = os.path.join(tmp, "c")
@@ -157,7 +159,8 @@ class DosBox:
             os.makedirs(home)
             name = os.path.basename(program).upper()
             shutil.copy(program, os.path.join(folder, name))
-            for helper in ("KEYFEED.COM", "SNAP.COM", "LPTCAP.COM", "MOUSEHK.COM", "VECDUMP.COM"):
+            for helper in ("KEYFEED.COM", "SNAP.COM", "LPTCAP.COM", "MOUSEHK.COM", "VECDUMP.COM",
+                           "BRKFLAG.COM"):
                 shutil.copy(os.path.join(self.helpers_dir, helper), os.path.join(folder, helper))
             with open(os.path.join(folder, "KEYS.BIN"), "wb") as f:
                 for w in key_words(keys):
@@ -168,6 +171,7 @@ class DosBox:
                 bat.append("SNAP " + " ".join(str(n) for n in snaps))
             if mouse:
                 bat.append(f"MOUSEHK {mouse}")
+            bat += list(before)
             if vectors:
                 bat.append("VECDUMP B")
             bat.append(f"{name} {args} >OUT.TXT".replace("  ", " "))

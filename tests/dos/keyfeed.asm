@@ -1,10 +1,11 @@
 ; KEYFEED: a resident helper that types keys into the program under test.
-; It reads the key words of KEYS.BIN (scan code high, character low; FFFFh
-; stands for Ctrl-Break) and, whenever a program asks int 16h for a key
-; while the BIOS keyboard buffer is empty, puts the next ones in with int 16h
-; function 05h, 15 at most (the buffer's size). For Ctrl-Break it does what
-; the BIOS does on the key: sets the break flag (bit 7 of 0040:0071), puts
-; 0000h in the buffer and issues int 1Bh.
+; It reads the key words of KEYS.BIN (scan code high, character low) and,
+; whenever a program asks int 16h for a key while the BIOS keyboard buffer is
+; empty, puts the next ones in with int 16h function 05h, 15 at most (the
+; buffer's size). Two words stand for Ctrl-Break, once the keys before them
+; are read: FFFFh does what the BIOS does on the key (sets the break flag,
+; bit 7 of 0040:0071, puts 0000h in the buffer, issues int 1Bh); FFFEh does
+; the same without setting the flag, as a BIOS that leaves it to int 1Bh.
         org     100h
         jmp     install
 
@@ -45,8 +46,8 @@ refill:
         mov     si, bx
         shl     si, 1
         mov     cx, [cs:keys + si]
-        cmp     cx, 0FFFFh
-        je      .break
+        cmp     cx, 0FFFEh
+        jae     .break
         mov     ah, 05h
         CHAIN_CALL old16
         test    al, al          ; 1: buffer full, keep the key for later
@@ -56,7 +57,10 @@ refill:
 .break: cmp     bx, [cs:next]
         jne     .done           ; only once the keys before it are read
         inc     bx
+        cmp     cx, 0FFFFh
+        jne     .no_flag
         or      byte [71h], 80h
+.no_flag:
         xor     cx, cx
         mov     ah, 05h
         CHAIN_CALL old16

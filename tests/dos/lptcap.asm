@@ -6,10 +6,12 @@
 ; When the program ends (4Ch), the byte count of each write that went through
 ; is saved, one byte per write, to PRINTER.LEN.
 ; Options:
-;   W n c   the n-th write to the printer meets a device fault: int 24h is
-;           issued with critical-error code c (10 = write fault), as DOS does,
-;           and the write then ends as the handler decides (fail: carry and
-;           error 83; ignore: success, nothing written; retry: written)
+;   W n c [a]  the n-th write to the printer meets a device fault: int 24h
+;           is issued with critical-error code c (10 = write fault) and AH = a
+;           (the actions allowed; default 185 = B9h: fail, retry and ignore,
+;           writing to a character device), as DOS does, and the write then
+;           ends as the handler decides (fail: carry and error 83; ignore:
+;           success, nothing written; retry: written)
 ;   O e     opens of "LPT1" fail with DOS error e
         org     100h
         jmp     install
@@ -21,6 +23,7 @@ handle          dw      0FFFFh
 writes          dw      0
 fail_write      dw      0
 fail_code       dw      0
+fail_actions    dw      0B9h
 open_error      dw      0
 capture_name    db      "PRINTER.CAP", 0
 lengths_name    db      "PRINTER.LEN", 0
@@ -133,8 +136,8 @@ int21:
         push    bp
         push    si
         push    di
-        ; AH: character device, ignore, retry and fail allowed, writing.
-        mov     ax, 0B900h
+        mov     ah, [cs:fail_actions]
+        mov     al, 0
         mov     di, [cs:fail_code]
         mov     si, device_header
         push    ds
@@ -227,6 +230,9 @@ install:
         mov     [fail_write], ax
         call    parse_number
         mov     [fail_code], ax
+        call    parse_number
+        jc      .option
+        mov     [fail_actions], ax
         jmp     .option
 .open_option:
         call    parse_number

@@ -5,6 +5,11 @@
 //   P  opens LPT1 and writes "probe": exits with 0 or the write's error number
 //   D  divides by zero
 //   C  checks static constructors, bss and the memory routines: 0 when right
+//   R  reads the display status port 3DAh: 0 when bits 0 and 3 are each
+//      seen both set and clear (the retrace signals), 1 otherwise
+//   M  the mouse: 0 when the int 33h vector's offset word at 0000:00CC is
+//      not 0 and the driver's reset answers FFFFh
+//   B  the BIOS break flag (bit 7 of 0040:0071) as the exit code (0 or 1)
 #include <stddef.h>
 #include <stdint.h>
 
@@ -76,6 +81,25 @@ uint8_t CheckProbe() {
   return 0;
 }
 
+uint8_t RetraceProbe() {
+  uint8_t seen_set = 0, seen_clear = 0;
+  for (uint16_t i = 0; i < 60000 && (seen_set & seen_clear & 0x09) != 0x09; ++i) {
+    const uint8_t status = pc::Pc().InPort(0x3DA);
+    seen_set |= status;
+    seen_clear |= static_cast<uint8_t>(~status);
+  }
+  return (seen_set & seen_clear & 0x09) == 0x09 ? 0 : 1;
+}
+
+uint8_t MouseProbe() {
+  if (pc::Pc().ReadLowWord(0x00CC) == 0) return 1;
+  pc::Registers r;
+  pc::Int(0x33, r);
+  return r.ax == 0xFFFF ? 0 : 2;
+}
+
+uint8_t BreakFlagProbe() { return (pc::Pc().ReadLowWord(0x0470) & 0x8000) ? 1 : 0; }
+
 }  // namespace
 
 void ProgramMain() {
@@ -85,6 +109,9 @@ void ProgramMain() {
     case 'P': code = PrinterProbe(); break;
     case 'D': code = DivideProbe(); break;
     case 'C': code = CheckProbe(); break;
+    case 'R': code = RetraceProbe(); break;
+    case 'M': code = MouseProbe(); break;
+    case 'B': code = BreakFlagProbe(); break;
     default: break;
   }
   pc::Terminate(code);

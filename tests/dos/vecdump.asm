@@ -1,5 +1,6 @@
-; VECDUMP x: saves the interrupt vector table (0000:0000, 1024 bytes) to
-; VECx.BIN, so a test can compare the vectors before and after a program.
+; VECDUMP x: saves the interrupt vector table and the BIOS data area
+; (0000:0000 to 0000:04FF) to VECx.BIN, so a test can compare the vectors
+; before and after a program and look at the BIOS's flags.
         org     100h
         jmp     start
 
@@ -15,7 +16,7 @@ start:  cld
         mov     si, name
         xor     di, di
         mov     es, di
-        mov     cx, 1024
+        mov     cx, 500h
         call    write_file
         mov     ax, 4C00h
         adc     al, 0
