@@ -11,8 +11,8 @@
 namespace vpc {
 
 struct TerminalTraits {
-  bool utf8 = true;       // else ASCII look-alikes
-  int colours = 16;       // 8 (Linux console: bright as bold/blink), 16 or more
+  bool utf8 = true;          // else ASCII look-alikes
+  int colours = 16;          // 8 (Linux console: bright as bold/blink), 16 or more
   int rows = 25, cols = 80;  // the terminal's size
 };
 
@@ -38,13 +38,21 @@ class Renderer {
   const TerminalTraits& Traits() const { return traits_; }
 
  private:
+  // What the terminal was last told: cursor (-1 where unknown), SGR pen (a
+  // display cell without its character) and cursor visibility (-1 unknown).
+  struct TermState {
+    int row = -1, col = -1;
+    uint32_t pen = 0;
+    bool pen_known = false;
+    int cursor_shown = -1;
+  };
+  class Painter;
+
   TerminalTraits traits_;
-  std::vector<uint16_t> shown_;  // what the terminal shows now
+  std::vector<uint32_t> shown_;   // display cells the terminal shows, rows * cols
+  std::vector<uint32_t> target_;  // display cells of the frame being rendered
+  TermState state_;
   bool valid_ = false;
-  // Terminal state as last set by us.
-  int cur_row_ = -1, cur_col_ = -1;
-  int sgr_ = -1;
-  bool cursor_shown_ = true;
 };
 
 }  // namespace vpc

@@ -1,0 +1,182 @@
+// Bytes and time of the renderer for the pick list's three typical updates,
+// beside ncurses drawing the same screens (bench/curses_ref, run in a
+// pseudo-terminal as TERM=xterm-256color). Both byte streams are read back
+// through libvterm to check they draw the frame. Ends with 1 when ours sends
+// more bytes than ncurses for any update or a stream draws something else.
+//   renderer_bench [--quick]
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/pick_screens.h"
+#include "platform/posix/cp437.h"
+#include "platform/posix/renderer.h"
+#include "tests/posix/vterm_screen.h"
+
+namespace {
+
+using Screen = std::vector<uint16_t>;
+
+Screen Pick(int top, int bar) {
+  Screen s(bench::kRows * bench::kCols);
+  bench::DrawPickScreen(s.data(), top, bar);
+  return s;
+}
+
+vpc::Frame FrameOf(const Screen& s) {
+  vpc::Frame f;
+  f.cells = s.data();
+  f.rows = bench::kRows;
+  return f;
+}
+
+// Whether a terminal that was fed `bytes` shows the screen: glyphs and colours.
+bool Shows(const std::string& bytes, const Screen& s) {
+  vpc_test::VtermScreen vt(bench::kRows, bench::kCols);
+  vt.Feed(bytes);
+  for (int r = 0; r < bench::kRows; ++r) {
+    for (int c = 0; c < bench::kCols; ++c) {
+      const uint16_t w = s[r * bench::kCols + c];
+      const vpc_test::ShownCell cell = vt.At(r, c);
+      const int ansi_bg = ((w >> 12) & 2) | ((w >> 12) & 1) << 2 | ((w >> 12) & 4) >> 2;
+      if (cell.ch != vpc::kCp437ToUnicode[w & 0xFF] || cell.bg != ansi_bg) return false;
+    }
+  }
+  return true;
+}
+
+struct Measure {
+  size_t bytes = 0;
+  double ns = 0;
+  bool ok = false;
+};
+
+// Runs curses_ref in a pseudo-terminal; the bytes of each phase, split at its marks.
+bool RunCurses(const char* path, std::vector<std::string>& phases, std::vector<long long>& ns) {
+  winsize ws{};
+  ws.ws_row = bench::kRows;
+  ws.ws_col = bench::kCols;
+  int master;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) {
+    std::perror("forkpty");
+    return false;
+  }
+  if (pid == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("TERMINFO");
+    execl(path, path, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string all;
+  char buf[4096];
+  while (true) {
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n > 0) {
+      all.append(buf, n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the child has gone
+    }
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "curses_ref failed (status %d)\n", status);
+    return false;
+  }
+  const std::string mark = "\x1b]9999;";
+  size_t pos = 0;
+  while (true) {
+    const size_t at = all.find(mark, pos);
+    if (at == std::string::npos) break;
+    const size_t end = all.find('\a', at);
+    phases.push_back(all.substr(pos, at - pos));
+    int phase = 0;
+    long long t = 0;
+    std::sscanf(all.c_str() + at + mark.size(), "%d;%lld", &phase, &t);
+    ns.push_back(t);
+    pos = end + 1;
+  }
+  return phases.size() == 5;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const int iterations = quick ? 20 : 2000;
+  const Screen first = Pick(0, 0), moved = Pick(0, 1), bottom = Pick(0, 19), scrolled = Pick(1, 20);
+  const vpc::TerminalTraits traits{true, 256, bench::kRows, bench::kCols};
+
+  // Ours: each update from a renderer that has shown the screen before.
+  struct Case {
+    const char* name;
+    const Screen* before;  // null: the first frame
+    const Screen* after;
+  } cases[] = {{"first frame", nullptr, &first},
+               {"two-row change", &first, &moved},
+               {"one-row scroll", &bottom, &scrolled}};
+  Measure ours[3], theirs[3];
+  for (int i = 0; i < 3; ++i) {
+    vpc::Renderer primed(traits);
+    std::string history;
+    if (cases[i].before != nullptr) history = primed.Render(FrameOf(*cases[i].before));
+    const std::string bytes = vpc::Renderer(primed).Render(FrameOf(*cases[i].after));
+    ours[i].bytes = bytes.size();
+    ours[i].ok = Shows(history + bytes, *cases[i].after);
+    double total = 0;
+    for (int k = 0; k < iterations; ++k) {
+      vpc::Renderer r(primed);
+      const auto t0 = std::chrono::steady_clock::now();
+      const std::string out = r.Render(FrameOf(*cases[i].after));
+      const auto t1 = std::chrono::steady_clock::now();
+      total += std::chrono::duration<double, std::nano>(t1 - t0).count();
+      if (out.size() != bytes.size()) return 1;
+    }
+    ours[i].ns = total / iterations;
+  }
+
+  // ncurses: phases 1, 2 and 4 are the three updates.
+  std::vector<std::string> phases;
+  std::vector<long long> ns;
+  if (!RunCurses(CURSES_REF, phases, ns)) {
+    std::fprintf(stderr, "could not run the ncurses reference\n");
+    return 1;
+  }
+  const int phase_of[3] = {1, 2, 4};
+  for (int i = 0; i < 3; ++i) {
+    std::string history;
+    for (int p = 0; p <= phase_of[i]; ++p) history += phases[p];
+    theirs[i].bytes = phases[phase_of[i]].size();
+    theirs[i].ns = static_cast<double>(ns[phase_of[i]]);
+    theirs[i].ok = Shows(history, *cases[i].after);
+  }
+
+  bool pass = true;
+  std::printf("%-16s %12s %12s %14s %14s  %s\n", "update", "ours bytes", "ours us", "ncurses bytes",
+              "ncurses us", "");
+  for (int i = 0; i < 3; ++i) {
+    const bool fine = ours[i].ok && theirs[i].ok && ours[i].bytes <= theirs[i].bytes;
+    pass = pass && fine;
+    std::printf("%-16s %12zu %12.1f %14zu %14.1f  %s%s%s\n", cases[i].name, ours[i].bytes,
+                ours[i].ns / 1000, theirs[i].bytes, theirs[i].ns / 1000, fine ? "ok" : "FAIL",
+                ours[i].ok ? "" : " (ours draws another screen)",
+                theirs[i].ok ? "" : " (ncurses draws another screen)");
+  }
+  std::printf(
+      "ours: Render() alone, mean of %d runs; ncurses: one run of filling stdscr and "
+      "refresh(), including its write to the pseudo-terminal\n",
+      iterations);
+  return pass ? 0 : 1;
+}
