@@ -107,15 +107,16 @@ void VirtualPc::Keyboard(pc::Registers& regs) {
   bool check = function == 0x01 || function == 0x11;
   bool read = function == 0x00 || function == 0x10;
   if (check || read) Pump(0);
+  // Flush reads the terminal too: a key or Ctrl-C may have come with it.
   if (read) {
     while (!keys.HasKey()) {
       Flush();
-      Pump(-1);
+      if (!keys.HasKey()) Pump(-1);
     }
   } else if (check && !keys.HasKey()) {
     Flush();
     bool idle = last_check_empty_ && !activity_ && !break_seen_ && !input_.Mouse().Changed();
-    if (idle) Pump(kIdleWaitMs);
+    if (idle && !keys.HasKey()) Pump(kIdleWaitMs);
   }
   last_check_empty_ = check && !keys.HasKey();
   activity_ = false;

@@ -1,0 +1,226 @@
+#include "platform/posix/virtual_pc.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace vpc {
+namespace {
+
+struct Ended {
+  uint8_t code;
+  std::string output;
+  std::vector<std::string> notices;
+};
+
+// A terminal that answers each Wait from a script, keeps what was written,
+// and keeps a clock that a wait with a timeout moves on.
+class FakeTerminal : public Terminal {
+ public:
+  struct Step {
+    std::string input;
+    TerminalEvents events;
+  };
+  std::deque<Step> script;
+  std::vector<int> waits;  // the timeout of each Wait
+  std::string written;
+  int writes = 0;
+  int keyboard_asks = 0;
+  int64_t now = 1000;
+
+  void Write(const std::string& bytes) override {
+    written += bytes;
+    ++writes;
+  }
+  TerminalEvents Wait(int timeout_ms, std::string& input) override {
+    waits.push_back(timeout_ms);
+    if (script.empty()) {
+      if (timeout_ms < 0) throw std::runtime_error("would wait for ever");
+      now += timeout_ms;
+      return {};
+    }
+    Step s = script.front();
+    script.pop_front();
+    input += s.input;
+    return s.events;
+  }
+  void KeyboardAsked() override { ++keyboard_asks; }
+  int64_t NowMs() override { return now; }
+  [[noreturn]] void End(uint8_t code, const std::string& output,
+                        const std::vector<std::string>& notices) override {
+    throw Ended{code, output, notices};
+  }
+};
+
+class VirtualPcTest : public testing::Test {
+ protected:
+  explicit VirtualPcTest(bool mouse = false) : pc_(Settings{}, mouse, TerminalTraits{}, term_) {}
+
+  pc::Registers Int(uint8_t number, uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
+    pc::Registers r;
+    r.ax = ax;
+    r.cx = cx;
+    r.dx = dx;
+    r.zero = true;
+    pc_.Interrupt(number, r);
+    return r;
+  }
+  void Script(std::string input, TerminalEvents events = {}) {
+    term_.script.push_back({std::move(input), events});
+  }
+
+  FakeTerminal term_;
+  VirtualPc pc_;
+};
+
+TEST_F(VirtualPcTest, KeyCheckFindsATypedKeyWithoutWaiting) {
+  Script("a");
+  pc::Registers r = Int(0x16, 0x0100);
+  EXPECT_FALSE(r.zero);
+  EXPECT_EQ(r.Al(), 'a');
+  EXPECT_EQ(term_.waits, std::vector<int>{0});
+  EXPECT_EQ(Int(0x16, 0x0000).Al(), 'a');  // still there until read
+}
+
+TEST_F(VirtualPcTest, AnEmptyKeyCheckSendsTheFrameAndOnlyARepeatedOneWaits) {
+  pc_.StoreVideoWord(0xB800, 0, 0x1F41);
+  pc::Registers r = Int(0x16, 0x0100);
+  EXPECT_TRUE(r.zero);
+  EXPECT_EQ(term_.writes, 1);
+  EXPECT_NE(term_.written.find('A'), std::string::npos);
+  for (int t : term_.waits) EXPECT_EQ(t, 0);  // the first check only looks
+
+  term_.waits.clear();
+  Int(0x16, 0x0100);
+  EXPECT_EQ(term_.writes, 1);  // nothing new to send
+  EXPECT_EQ(term_.waits.back(), 500);
+
+  // Drawing in between: the program is busy, so the next check only looks.
+  pc_.StoreVideoWord(0xB800, 2, 0x1F42);
+  term_.waits.clear();
+  Int(0x16, 0x0100);
+  EXPECT_EQ(term_.writes, 2);
+  for (int t : term_.waits) EXPECT_EQ(t, 0);
+}
+
+TEST_F(VirtualPcTest, AKeyReadSendsTheFrameThenWaitsForAKey) {
+  pc_.StoreVideoWord(0xB800, 0, 0x0758);
+  Script("");
+  Script("");
+  Script("q");
+  pc::Registers r = Int(0x16, 0x0000);
+  EXPECT_EQ(r.Al(), 'q');
+  EXPECT_EQ(term_.writes, 1);
+  EXPECT_EQ(term_.waits.back(), -1);
+}
+
+TEST_F(VirtualPcTest, CtrlCIsCtrlBreak) {
+  TerminalEvents ctrl_c;
+  ctrl_c.breaks = 1;
+  EXPECT_EQ(pc_.ReadLowWord(0x0470) & 0x8000, 0);
+  Script("xy", ctrl_c);  // typed ahead, then Ctrl-C
+  pc::Registers r = Int(0x16, 0x0100);
+  EXPECT_FALSE(r.zero);
+  EXPECT_EQ(r.ax, 0x0000);  // the typed keys are gone; a 0000 keystroke is there
+  EXPECT_NE(pc_.ReadLowWord(0x0470) & 0x8000, 0);
+  EXPECT_EQ(Int(0x16, 0x0000).ax, 0x0000);
+}
+
+TEST_F(VirtualPcTest, ARawCtrlCByteIsCtrlBreakToo) {
+  Script("\x03");
+  Int(0x16, 0x0100);
+  EXPECT_NE(pc_.ReadLowWord(0x0470) & 0x8000, 0);
+}
+
+TEST_F(VirtualPcTest, CtrlCWhileAReadWaitsEndsTheWait) {
+  TerminalEvents ctrl_c;
+  ctrl_c.breaks = 1;
+  Script("");
+  Script("", ctrl_c);
+  EXPECT_EQ(Int(0x16, 0x0000).ax, 0x0000);
+  EXPECT_GE(term_.keyboard_asks, 1);
+}
+
+TEST_F(VirtualPcTest, DelaySendsTheFrameAndWaitsThatLong) {
+  pc_.StoreVideoWord(0xB800, 0, 0x0758);
+  int64_t start = term_.now;
+  pc::Registers r = Int(0x15, 0x8600, 0x0001, 0x86A0);  // 100000 us
+  EXPECT_FALSE(r.carry);
+  EXPECT_EQ(term_.now - start, 100);
+  EXPECT_EQ(term_.writes, 1);
+  r = Int(0x15, 0x8800);
+  EXPECT_TRUE(r.carry);
+}
+
+TEST_F(VirtualPcTest, KeysTypedDuringADelayWait) {
+  Script("k");
+  Int(0x15, 0x8600, 0, 20000);
+  EXPECT_EQ(Int(0x16, 0x0000).Al(), 'k');
+}
+
+TEST_F(VirtualPcTest, ResumeAndResizeRedrawEverything) {
+  pc_.Flush();
+  int first = term_.writes;
+  std::string first_frame = term_.written;
+  pc_.Flush();
+  EXPECT_EQ(term_.writes, first);  // nothing changed, nothing sent
+  TerminalEvents resumed;
+  resumed.resumed = true;
+  Script("", resumed);
+  pc_.Flush();
+  EXPECT_EQ(term_.writes, first + 1);
+  TerminalEvents resized;
+  resized.resized = true;
+  resized.rows = 30;
+  resized.cols = 100;
+  Script("", resized);
+  pc_.Flush();
+  EXPECT_EQ(term_.writes, first + 2);
+}
+
+TEST_F(VirtualPcTest, StandardOutputIsKeptForTheEndAndTheFrameGoesFirst) {
+  pc_.StoreVideoWord(0xB800, 0, 0x0758);
+  Int(0x21, 0x0600, 0, 'O');
+  Int(0x21, 0x0600, 0, 'K');
+  EXPECT_EQ(term_.writes, 1);
+  EXPECT_EQ(term_.written.find('O'), std::string::npos);
+  pc_.Notice("a notice");
+  try {
+    Int(0x21, 0x4C07);
+    FAIL() << "4Ch came back";
+  } catch (const Ended& e) {
+    EXPECT_EQ(e.code, 7);
+    EXPECT_EQ(e.output, "OK");
+    EXPECT_EQ(e.notices, std::vector<std::string>{"a notice"});
+  }
+}
+
+TEST_F(VirtualPcTest, NoMouseMeansNoVectorAndNoDriver) {
+  EXPECT_EQ(pc_.ReadLowWord(0x00CC), 0);
+  pc::Registers r = Int(0x33, 0x0000);
+  EXPECT_EQ(r.ax, 0x0000);
+}
+
+class VirtualPcWithMouse : public VirtualPcTest {
+ protected:
+  VirtualPcWithMouse() : VirtualPcTest(true) {}
+};
+
+TEST_F(VirtualPcWithMouse, TheVectorIsSetAndTheDriverAnswers) {
+  EXPECT_NE(pc_.ReadLowWord(0x00CC), 0);
+  pc::Registers r = Int(0x33, 0x0000);
+  EXPECT_EQ(r.ax, 0xFFFF);
+}
+
+TEST_F(VirtualPcTest, VideoServicesAndStatusPortReachTheAdapter) {
+  EXPECT_EQ(Int(0x10, 0x0F00).Al(), 3);
+  Int(0x10, 0x0100, 0x0E00);
+  EXPECT_FALSE(pc_.Video().CursorVisible());
+  bool retrace = false;
+  for (int i = 0; i < 16; ++i) retrace |= (pc_.InPort(0x3DA) & 0x08) != 0;
+  EXPECT_TRUE(retrace);
+  EXPECT_EQ(pc_.InPort(0x60), 0xFF);
+}
+
+}  // namespace
+}  // namespace vpc
