@@ -39,7 +39,7 @@ refill:
         mov     ds, ax
         mov     ax, [1Ah]
         cmp     ax, [1Ch]
-        jne     .done           ; keys still waiting
+        jne     .waiting        ; keys still waiting
         mov     bx, [cs:next]
 .key:   cmp     bx, [cs:count]
         jae     .done
@@ -66,6 +66,7 @@ refill:
         CHAIN_CALL old16
         int     1Bh
 .done:  mov     [cs:next], bx
+.waiting:
         pop     ds
         pop     si
         pop     cx
