@@ -1,0 +1,59 @@
+// Helpers for the input tests: feed bytes to a TerminalInput and collect the
+// keystrokes its keyboard BIOS hands out.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/posix/keyboard_bios.h"
+#include "platform/posix/terminal_input.h"
+
+namespace vpc {
+
+inline bool operator==(KeyStroke a, KeyStroke b) { return a.scan == b.scan && a.ch == b.ch; }
+inline void PrintTo(KeyStroke k, std::ostream* os) {
+  static const char kHex[] = "0123456789ABCDEF";
+  *os << "(" << kHex[k.scan >> 4] << kHex[k.scan & 15] << "," << kHex[k.ch >> 4] << kHex[k.ch & 15]
+      << ")";
+}
+
+}  // namespace vpc
+
+namespace input_test {
+
+inline void Feed(vpc::TerminalInput& in, std::string_view bytes, int64_t now_ms) {
+  in.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now_ms);
+}
+
+// Everything in the keyboard buffer, read through int 16h function 00h.
+inline std::vector<vpc::KeyStroke> Drain(vpc::TerminalInput& in) {
+  std::vector<vpc::KeyStroke> keys;
+  for (;;) {
+    pc::Registers peek;
+    peek.ax = 0x0100;
+    in.Keyboard().Interrupt16(peek);
+    if (peek.zero) return keys;
+    pc::Registers read;
+    read.ax = 0x0000;
+    in.Keyboard().Interrupt16(read);
+    keys.push_back({read.Ah(), read.Al()});
+  }
+}
+
+// Lets whatever waits (a lone Esc) settle at its deadline.
+inline void Settle(vpc::TerminalInput& in) {
+  if (in.Deadline() >= 0) in.Expire(in.Deadline());
+}
+
+// The keystrokes of bytes that arrive in one read, then a pause.
+inline std::vector<vpc::KeyStroke> Decode(std::string_view bytes) {
+  vpc::TerminalInput in;
+  Feed(in, bytes, 0);
+  Settle(in);
+  return Drain(in);
+}
+
+}  // namespace input_test

@@ -1,0 +1,232 @@
+// The decoder's timing (a lone Esc, ESC + key as Alt, unfinished sequences)
+// and its recovery from broken input.
+#include "platform/posix/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/posix/input_helpers.h"
+
+namespace {
+
+using input_test::Decode;
+using input_test::Drain;
+using input_test::Feed;
+using vpc::Key;
+using vpc::KeyDecoder;
+using vpc::KeyEvent;
+using vpc::KeyStroke;
+using vpc::MouseEvent;
+
+#define ESC "\x1b"
+
+// Records what the decoder reports, as text: "Esc", "Alt+[", "Up", "m:press 0 @3,4".
+class Recorder : public vpc::InputSink {
+ public:
+  void OnKey(const KeyEvent& k) override {
+    std::string s;
+    if (k.mods & vpc::kModCtrl) s += "Ctrl+";
+    if (k.mods & vpc::kModAlt) s += "Alt+";
+    if (k.mods & vpc::kModShift) s += "Shift+";
+    static const char* const kNames[] = {
+        "",    "Enter", "Esc",  "Backspace", "Tab",  "Up",    "Down", "Left",  "Right", "Home",
+        "End", "PgUp",  "PgDn", "Ins",       "Del",  "Center", "F1",  "F2",    "F3",    "F4",
+        "F5",  "F6",    "F7",   "F8",        "F9",   "F10",   "F11",  "F12"};
+    if (k.key == Key::kChar) {
+      s += k.ch < 0x80 ? std::string(1, static_cast<char>(k.ch)) : "U+" + std::to_string(k.ch);
+    } else {
+      s += kNames[static_cast<int>(k.key)];
+    }
+    events.push_back(s);
+  }
+  void OnMouse(const MouseEvent& m) override {
+    static const char* const kKinds[] = {"motion", "press", "release", "wheel-up", "wheel-down"};
+    std::string s = std::string("m:") + kKinds[static_cast<int>(m.kind)];
+    if (m.kind == MouseEvent::Kind::kPress || m.kind == MouseEvent::Kind::kRelease) {
+      s += " " + std::to_string(m.button);
+    }
+    s += " @" + std::to_string(m.col) + "," + std::to_string(m.row);
+    events.push_back(s);
+  }
+  std::vector<std::string> Take() {
+    std::vector<std::string> e;
+    e.swap(events);
+    return e;
+  }
+  std::vector<std::string> events;
+};
+
+class DecoderTest : public ::testing::Test {
+ protected:
+  void FeedAt(std::string_view bytes, int64_t now) {
+    decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now);
+  }
+  using Events = std::vector<std::string>;
+  Recorder rec_;
+  KeyDecoder decoder_{rec_};
+};
+
+TEST_F(DecoderTest, LoneEscOnlyWhenExpireReachesTheDeadline) {
+  FeedAt(ESC, 1000);
+  EXPECT_EQ(decoder_.Deadline(), 1000 + KeyDecoder::kDefaultEscTimeoutMs);
+  decoder_.Expire(1000 + KeyDecoder::kDefaultEscTimeoutMs - 1);
+  EXPECT_EQ(rec_.Take(), Events{});
+  decoder_.Expire(decoder_.Deadline());
+  EXPECT_EQ(rec_.Take(), Events{"Esc"});
+  EXPECT_EQ(decoder_.Deadline(), -1);
+}
+
+TEST_F(DecoderTest, EscThenAKeyWithinTheTimeoutIsAlt) {
+  FeedAt(ESC, 1000);
+  FeedAt("x", 1020);
+  EXPECT_EQ(rec_.Take(), Events{"Alt+x"});
+  EXPECT_EQ(decoder_.Deadline(), -1);
+}
+
+// When nobody called Expire in time, bytes of a later read do not join the
+// Esc that waited.
+TEST_F(DecoderTest, EscThenAKeyAfterTheTimeoutIsEscAndTheKey) {
+  FeedAt(ESC, 1000);
+  FeedAt("x", 1000 + KeyDecoder::kDefaultEscTimeoutMs);
+  EXPECT_EQ(rec_.Take(), (Events{"Esc", "x"}));
+  FeedAt(ESC, 2000);
+  FeedAt("[A", 2100);
+  EXPECT_EQ(rec_.Take(), (Events{"Esc", "[", "A"}));
+}
+
+TEST_F(DecoderTest, EscTimeoutIsSettableUpTo50Ms) {
+  decoder_.SetEscTimeout(40);
+  FeedAt(ESC, 0);
+  EXPECT_EQ(decoder_.Deadline(), 40);
+  decoder_.SetEscTimeout(1000);
+  EXPECT_EQ(decoder_.EscTimeout(), KeyDecoder::kMaxEscTimeoutMs);
+  decoder_.SetEscTimeout(0);
+  FeedAt("[A", 10);  // within the old deadline: still one key
+  EXPECT_EQ(rec_.Take(), Events{"Up"});
+  FeedAt(ESC, 50);
+  EXPECT_EQ(decoder_.Deadline(), 50);
+  decoder_.Expire(50);
+  EXPECT_EQ(rec_.Take(), Events{"Esc"});
+}
+
+TEST_F(DecoderTest, PrefixesAloneAreAltKeys) {
+  const struct {
+    const char* bytes;
+    const char* event;
+  } kCases[] = {
+      {ESC "[", "Alt+["}, {ESC "O", "Alt+O"}, {ESC ESC, "Alt+Esc"}, {ESC ESC "[", "Alt+["}};
+  for (const auto& c : kCases) {
+    FeedAt(c.bytes, 0);
+    EXPECT_EQ(decoder_.Deadline(), KeyDecoder::kDefaultEscTimeoutMs) << c.event;
+    decoder_.Expire(decoder_.Deadline());
+    EXPECT_EQ(rec_.Take(), Events{c.event});
+  }
+}
+
+TEST_F(DecoderTest, EscEscSequenceIsAltAndAThirdEscIsAltEsc) {
+  FeedAt(ESC ESC "[A", 0);
+  EXPECT_EQ(rec_.Take(), Events{"Alt+Up"});
+  FeedAt(ESC ESC ESC "[B", 0);
+  EXPECT_EQ(rec_.Take(), (Events{"Alt+Esc", "Down"}));
+}
+
+// An unfinished sequence waits longer than a lone Esc, and is dropped at its
+// deadline without producing anything.
+TEST_F(DecoderTest, UnfinishedSequenceIsDroppedAtItsDeadline) {
+  FeedAt(ESC "[1;", 0);
+  EXPECT_EQ(decoder_.Deadline(), KeyDecoder::kSequenceTimeoutMs);
+  FeedAt("5", 60);  // a slow link: still the same sequence
+  FeedAt("A", 120);
+  EXPECT_EQ(rec_.Take(), Events{"Ctrl+Up"});
+  FeedAt(ESC "[<0;1", 200);
+  decoder_.Expire(decoder_.Deadline());
+  EXPECT_EQ(rec_.Take(), Events{});
+  FeedAt("A", 400);
+  EXPECT_EQ(rec_.Take(), Events{"A"});
+}
+
+// A broken or unknown sequence is dropped; the key after it comes through.
+TEST_F(DecoderTest, GarbageFollowedByAKey) {
+  const std::string kLong(200, '9');
+  const struct {
+    std::string garbage;
+    Events events;  // what the garbage itself gives
+  } kCases[] = {
+      {ESC "[?1;2c", {}},                        // a device attribute answer
+      {ESC "[12;40R", {}},                       // a cursor position report
+      {ESC "[I", {}},                            // focus in
+      {ESC "[200~", {}},                         // paste start
+      {ESC "[99~", {}},                          // no such key
+      {ESC "[1;2;3;4;5;6;7;8~", {}},            // too many parameters
+      {ESC "[" + kLong + "A", {}},               // far too long
+      {ESC "[1 q", {}},                          // an intermediate, then a final
+      {ESC "[<1;2M", {}},                        // a mouse report with two numbers
+      {ESC "[<0;1;2;3M", {}},                    // ... or four
+      {ESC "[[Z", {}},                           // no such Linux F-key
+      {ESC "Oz", {}},                            // no such SS3 key
+      {ESC "[1;5", {}},                          // broken off by the next ESC
+      {ESC "[M\x01", {"Ctrl+a"}},                // X10 report broken by a control byte
+      {ESC "[\x01", {"Alt+[", "Ctrl+a"}},        // ESC [ then a control byte
+      {ESC "O\r", {"Alt+O", "Enter"}},
+      {"\x80\xbf\xc0\xc1\xf5\xff", {}},          // bytes no UTF-8 text has
+      {"\xc3", {}},                              // a lead byte broken by the next key
+      {"\xe2\x82", {}},
+      {"\xed\xa0\x80", {}},                      // a surrogate
+      {"\xe0\x80\x80", {}},                      // overlong
+      {"\xf4\x90\x80\x80", {}},                  // above U+10FFFF
+  };
+  for (const auto& c : kCases) {
+    FeedAt(c.garbage + ESC "[B", 0);
+    Events expected = c.events;
+    expected.push_back("Down");
+    EXPECT_EQ(rec_.Take(), expected) << c.garbage.substr(1, 20);
+    FeedAt(c.garbage + "q", 1000);
+    expected.back() = "q";
+    // The key right after an unfinished CSI ends it (any letter can);
+    // only a byte that cannot belong to a sequence survives that.
+    if (c.garbage == ESC "[1;5") expected = {};
+    EXPECT_EQ(rec_.Take(), expected) << c.garbage.substr(1, 20);
+    decoder_.Expire(2000);
+    rec_.Take();
+  }
+}
+
+TEST_F(DecoderTest, Utf8CharactersAndAltWithThem) {
+  FeedAt("\xc3\xa9" ESC "\xc3\xa9" "\xf0\x9f\x98\x80", 0);
+  EXPECT_EQ(rec_.Take(), (Events{"U+233", "Alt+U+233", "U+128512"}));
+  FeedAt("\xe2", 0);
+  FeedAt("\x96", 1);
+  FeedAt("\x91", 2);
+  EXPECT_EQ(rec_.Take(), Events{"U+9617"});
+}
+
+TEST_F(DecoderTest, SgrMouseReports) {
+  FeedAt(ESC "[<0;10;5M" ESC "[<0;10;5m" ESC "[<2;1;1M" ESC "[<2;1;1m" ESC "[<1;3;3M"
+             ESC "[<35;80;25M" ESC "[<32;11;5M" ESC "[<64;4;4M" ESC "[<65;4;4M"
+             ESC "[<66;4;4M" ESC "[<20;7;8M" ESC "[<128;1;1M",
+         0);
+  EXPECT_EQ(rec_.Take(), (Events{"m:press 0 @9,4", "m:release 0 @9,4", "m:press 1 @0,0",
+                                 "m:release 1 @0,0", "m:press 2 @2,2", "m:motion @79,24",
+                                 "m:motion @10,4", "m:wheel-up @3,3", "m:wheel-down @3,3",
+                                 "m:press 0 @6,7"}));
+}
+
+TEST_F(DecoderTest, OlderMouseEncodingsNeverBecomeKeys) {
+  // X10: ESC [ M then button + 32 and 1-based column and row + 32.
+  FeedAt(ESC "[M" "\x20\x2a\x25" ESC "[M" "\x23\x2a\x25" ESC "[M" "\x60\x21\x21", 0);
+  // urxvt: CSI button + 32 ; column ; row M.
+  FeedAt(ESC "[34;5;6M", 0);
+  EXPECT_EQ(rec_.Take(), (Events{"m:press 0 @9,4", "m:release -1 @9,4", "m:wheel-up @0,0",
+                                 "m:press 1 @4,5"}));
+}
+
+TEST_F(DecoderTest, ControlBytes) {
+  FeedAt(std::string("\x01\x03\x08\x09\x0a\x0d\x7f", 7) + std::string(1, '\0'), 0);
+  EXPECT_EQ(rec_.Take(), (Events{"Ctrl+a", "Ctrl+c", "Backspace", "Tab", "Ctrl+j", "Enter",
+                                 "Backspace", "Ctrl+@"}));
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// Terminal bytes through to what the keyboard BIOS (int 16h) and the mouse
+// driver (int 33h) answer, and Ctrl-C as the break.
+#include "platform/posix/terminal_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/posix/input_helpers.h"
+
+namespace {
+
+using input_test::Drain;
+using input_test::Feed;
+using vpc::KeyStroke;
+
+#define ESC "\x1b"
+
+std::string Sgr(int b, int col, int row, bool release = false) {
+  return ESC "[<" + std::to_string(b) + ";" + std::to_string(col + 1) + ";" +
+         std::to_string(row + 1) + (release ? "m" : "M");
+}
+std::string MotionTo(int col, int row) { return Sgr(35, col, row); }
+
+class MouseTest : public ::testing::Test {
+ protected:
+  pc::Registers Call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    pc::Registers r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    in_.Mouse().Interrupt33(r);
+    return r;
+  }
+  // Function 3 as (buttons, column, row) in cells, as the key reader reads it.
+  std::vector<int> Read() {
+    pc::Registers r = Call(3);
+    return {r.bx, r.cx / 8, r.dx / 8};
+  }
+  // Where the key reader puts the pointer before each wait: column 40, row 13.
+  void Centre() { Call(4, 0, 40 * 8 - 1, 13 * 8 - 1); }
+  void Send(const std::string& bytes) { Feed(in_, bytes, now_++); }
+
+  vpc::TerminalInput in_;
+  int64_t now_ = 0;
+};
+
+TEST_F(MouseTest, ResetAnswersTwoButtonsAndClearsPressCounts) {
+  Send(Sgr(0, 5, 5) + Sgr(0, 5, 5, true));
+  pc::Registers r = Call(0);
+  EXPECT_EQ(r.ax, 0xFFFF);
+  EXPECT_EQ(r.bx, 2);
+  EXPECT_EQ(Call(5, 0).bx, 0);
+}
+
+TEST_F(MouseTest, PointerMovesByTheDistanceTheTerminalReports) {
+  Send(MotionTo(70, 2));  // the first report only says where the mouse is
+  Centre();
+  EXPECT_EQ(Read(), (std::vector<int>{0, 39, 12}));
+  Send(MotionTo(70, 5));
+  EXPECT_EQ(Read(), (std::vector<int>{0, 39, 15}));
+  Send(MotionTo(67, 4));
+  EXPECT_EQ(Read(), (std::vector<int>{0, 36, 14}));
+  // Placing the pointer sets where the next motion starts from.
+  Centre();
+  Send(MotionTo(66, 4));
+  EXPECT_EQ(Read(), (std::vector<int>{0, 38, 12}));
+}
+
+TEST_F(MouseTest, PointerStaysOnTheScreen) {
+  Send(MotionTo(0, 0));
+  Send(MotionTo(200, 200));
+  pc::Registers r = Call(3);
+  EXPECT_EQ(r.cx, 639);
+  EXPECT_EQ(r.dx, 199);
+  in_.Mouse().SetScreenSize(80, 50);
+  Send(MotionTo(200, 400));
+  EXPECT_EQ(Call(3).dx, 399);
+}
+
+TEST_F(MouseTest, ButtonsAndPressCounts) {
+  Send(MotionTo(10, 10));
+  Centre();
+  Send(Sgr(0, 10, 10));  // left down
+  EXPECT_EQ(Read()[0], 1);
+  Send(Sgr(2, 10, 10));  // right down too
+  EXPECT_EQ(Read()[0], 3);
+  Send(Sgr(0, 10, 10, true) + Sgr(2, 10, 10, true));
+  EXPECT_EQ(Read()[0], 0);
+  Send(Sgr(0, 10, 10) + Sgr(0, 10, 10, true));  // a second left click
+
+  pc::Registers left = Call(5, 0);
+  EXPECT_EQ(left.ax, 0);  // no button down now
+  EXPECT_EQ(left.bx, 2);  // two presses since the start
+  EXPECT_EQ(left.cx, 319);
+  EXPECT_EQ(left.dx, 103);
+  EXPECT_EQ(Call(5, 0).bx, 0);  // counted from 0 again
+  EXPECT_EQ(Call(5, 1).bx, 1);
+  EXPECT_EQ(Call(5, 1).bx, 0);
+}
+
+TEST_F(MouseTest, MiddleButtonIsIgnored) {
+  Send(MotionTo(10, 10));
+  Call(3);
+  Send(Sgr(1, 10, 10));
+  EXPECT_FALSE(in_.Mouse().Changed());
+  EXPECT_EQ(Read()[0], 0);
+  EXPECT_EQ(Call(5, 0).bx, 0);
+  EXPECT_EQ(Call(5, 1).bx, 0);
+}
+
+// A press does not move the pointer, even far from the last motion report
+// (a terminal reporting motion only while a button is held); the drag after
+// it is measured from the press.
+TEST_F(MouseTest, PressDoesNotMoveThePointerButAnchorsTheNextMotion) {
+  Send(MotionTo(10, 10));
+  Centre();
+  Send(Sgr(0, 30, 3));
+  EXPECT_EQ(Read(), (std::vector<int>{1, 39, 12}));
+  Send(Sgr(32, 30, 6));  // drag with the left button
+  EXPECT_EQ(Read(), (std::vector<int>{1, 39, 15}));
+}
+
+// One notch leaves the key reader's dead band (rows 12..14 from row 12):
+// up to row 9, down to row 15; each notch is seen by one position query.
+TEST_F(MouseTest, EachWheelNotchIsOneMoveOutOfTheDeadBand) {
+  Send(Sgr(64, 40, 12));
+  Centre();
+  EXPECT_EQ(Read()[2], 9);
+  Centre();
+  EXPECT_EQ(Read()[2], 12);  // the notch is used up
+
+  Send(Sgr(65, 40, 12) + Sgr(65, 40, 12));
+  for (int i = 0; i < 2; ++i) {
+    Centre();
+    EXPECT_TRUE(in_.Mouse().Changed());
+    EXPECT_EQ(Read()[2], 15) << i;
+  }
+  Centre();
+  EXPECT_FALSE(in_.Mouse().Changed());
+  EXPECT_EQ(Read()[2], 12);
+}
+
+TEST_F(MouseTest, ChangedUntilThePositionIsRead) {
+  EXPECT_FALSE(in_.Mouse().Changed());
+  Send(MotionTo(3, 3));
+  EXPECT_TRUE(in_.Mouse().Changed());
+  Call(3);
+  EXPECT_FALSE(in_.Mouse().Changed());
+  Send(Sgr(2, 3, 3));
+  EXPECT_TRUE(in_.Mouse().Changed());
+}
+
+TEST_F(MouseTest, X10ReleaseLetsGoOfBothButtons) {
+  Send(ESC "[M" "\x20\x30\x30" ESC "[M" "\x22\x30\x30");
+  EXPECT_EQ(Read()[0], 3);
+  Send(ESC "[M" "\x23\x30\x30");
+  EXPECT_EQ(Read()[0], 0);
+}
+
+TEST_F(MouseTest, MouseReportsTypeNoKeys) {
+  Send(MotionTo(1, 1) + Sgr(0, 1, 1) + Sgr(0, 1, 1, true) + Sgr(64, 1, 1) + "k");
+  EXPECT_EQ(Drain(in_), (std::vector<KeyStroke>{{0x25, 'k'}}));
+}
+
+TEST(TerminalInput, CtrlCIsTheBreakAndTypesNothing) {
+  vpc::TerminalInput in;
+  Feed(in, "a\x03" "b", 0);
+  EXPECT_TRUE(in.TakeBreak());
+  EXPECT_FALSE(in.TakeBreak());
+  EXPECT_EQ(Drain(in), (std::vector<KeyStroke>{{0x1E, 'a'}, {0x30, 'b'}}));
+  Feed(in, ESC "[99;5u", 0);  // Ctrl-C in the kitty encoding
+  EXPECT_TRUE(in.TakeBreak());
+  EXPECT_TRUE(Drain(in).empty());
+}
+
+TEST(TerminalInput, EscTimeoutComesFromTheOptions) {
+  vpc::TerminalInput in(vpc::InputOptions{40});
+  Feed(in, ESC, 100);
+  EXPECT_EQ(in.Deadline(), 140);
+  in.Expire(139);
+  EXPECT_TRUE(Drain(in).empty());
+  in.Expire(140);
+  EXPECT_EQ(Drain(in), (std::vector<KeyStroke>{{0x01, 0x1B}}));
+}
+
+TEST(KeyboardBios, ReadPeekStoreAndAFullBuffer) {
+  vpc::KeyboardBios kb;
+  pc::Registers peek;
+  peek.ax = 0x0100;
+  kb.Interrupt16(peek);
+  EXPECT_TRUE(peek.zero);
+
+  pc::Registers store;
+  store.ax = 0x0500;
+  store.cx = 0x4800;  // Up
+  kb.Interrupt16(store);
+  EXPECT_EQ(store.Al(), 0);
+  kb.Push({0x1C, 0x0D});
+
+  peek.ax = 0x1100;
+  kb.Interrupt16(peek);
+  EXPECT_FALSE(peek.zero);
+  EXPECT_EQ(peek.ax, 0x4800);
+  pc::Registers read;
+  read.ax = 0x0000;
+  kb.Interrupt16(read);
+  EXPECT_EQ(read.ax, 0x4800);
+  read.ax = 0x1000;
+  kb.Interrupt16(read);
+  EXPECT_EQ(read.ax, 0x1C0D);
+  EXPECT_FALSE(kb.HasKey());
+
+  for (size_t i = 0; i < vpc::KeyboardBios::kCapacity + 5; ++i) kb.Push({0x1E, 'a'});
+  EXPECT_EQ(kb.Size(), vpc::KeyboardBios::kCapacity);
+  store.ax = 0x0500;
+  kb.Interrupt16(store);
+  EXPECT_EQ(store.Al(), 1);
+  pc::Registers flags;
+  flags.ax = 0x02FF;
+  kb.Interrupt16(flags);
+  EXPECT_EQ(flags.Al(), 0);
+}
+
+}  // namespace
