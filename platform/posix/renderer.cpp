@@ -102,7 +102,12 @@ constexpr int Ansi(int colour) { return (colour & 0x0A) | (colour & 1) << 2 | (c
 struct Glyph {
   char bytes[4];
   uint8_t len;
+  bool unsure = false;  // some fonts draw it as a wide emoji
 };
+
+// Codes whose glyphs also have an emoji form (U+263A, U+2665, ...): where a
+// terminal draws one wide, the cursor is placed afresh after it.
+constexpr uint8_t kEmojiCapable[] = {1, 3, 4, 5, 6, 11, 12, 18, 19, 29};
 
 struct GlyphTables {
   Glyph utf8[256], ascii[256];
@@ -121,6 +126,7 @@ struct GlyphTables {
                   3};
       }
     }
+    for (uint8_t code : kEmojiCapable) utf8[code].unsure = true;
   }
 };
 
@@ -405,7 +411,7 @@ class Renderer::Painter {
     out.append(g.bytes, g.len);
     m[c] = cell;
     // After the last column the cursor waits to wrap: its column is unsure.
-    st.col = c + 1 < ctx_.cols ? c + 1 : -1;
+    st.col = c + 1 < ctx_.cols && !g.unsure ? c + 1 : -1;
   }
 
   // The SGR that makes the pen show `cell`: the changes only, or a reset
@@ -518,8 +524,8 @@ class Renderer::Painter {
         std::string text;
         bool ok = true;
         for (int c = from; c < to && ok; ++c) {
-          ok = m[c] == t[c] && Shows(st.pen, t[c], ctx_.blink_shows);
           const Glyph& g = ctx_.glyphs[Ch(t[c])];
+          ok = m[c] == t[c] && Shows(st.pen, t[c], ctx_.blink_shows) && !g.unsure;
           text.append(g.bytes, g.len);
         }
         if (ok) consider(std::move(text));
@@ -557,7 +563,8 @@ std::string Renderer::Render(const Frame& frame) {
   constexpr int kPcCols = 80;
 
   // The target: the PC screen in the top-left corner, default blanks around.
-  const int pc_rows = std::min(frame.rows, rows), pc_cols = std::min(kPcCols, cols);
+  const int pc_rows = frame.cells != nullptr ? std::clamp(frame.rows, 0, rows) : 0;
+  const int pc_cols = std::min(kPcCols, cols);
   const bool too_small = frame.rows > rows || cols < kPcCols;
   target_.assign(static_cast<size_t>(rows) * cols, kDefaultBlank);
   for (int r = 0; r < pc_rows; ++r) {

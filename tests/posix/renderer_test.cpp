@@ -473,6 +473,20 @@ TEST(RendererTest, Utf8Glyphs) {
   EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[1;2H\x1b[37m►◄↑↓⌂√");
 }
 
+TEST(RendererTest, PlacesTheCursorAfreshAfterAnEmojiCapableGlyph) {
+  Screen s;
+  s.Text(0, 0, 0x07, "\x03x");  // a heart, wide in some fonts
+  Renderer r(Traits());
+  EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[H\x1b[37m♥\x1b[2Gx");
+}
+
+TEST(RendererTest, ClearsWhenTheScreenEmpties) {
+  Screen a, b;
+  for (int row = 0; row < 25; ++row) a.Text(row, 0, 0x1F, std::string(80, 'x'));
+  Renderer r(Traits());
+  EXPECT_EQ(After(r, a, b), "\x1b[40m\x1b[2J");
+}
+
 TEST(RendererTest, TooSmallTerminalSaysSo) {
   Screen s;
   s.Text(0, 0, 0x07, "Top");
