@@ -13,8 +13,10 @@ namespace {
 constexpr uint16_t kCriticalErrorBase = 150;
 
 // `int` takes its number as an immediate, so each interrupt the system uses
-// gets its own copy of the call. ES and EBP are saved around it: gcc keeps
-// ES equal to DS, and some BIOS calls (10h/1130h) return ES:BP.
+// gets its own copy of the call. DS, ES and EBP are saved around it: gcc
+// keeps ES equal to DS, and some BIOS calls (10h/1130h) return ES:BP. The
+// upper half of ESP is cleared again after it, since gcc addresses the stack
+// through ESP and 32-bit-aware BIOS code may leave it dirty.
 template <uint8_t Number>
 void Call(pc::Registers& regs) {
   uint16_t ax = regs.ax, bx = regs.bx, cx = regs.cx, dx = regs.dx, si = regs.si, di = regs.di;
@@ -24,6 +26,7 @@ void Call(pc::Registers& regs) {
       "pushw %%es\n\t"
       "push %%ebp\n\t"
       "int %[number]\n\t"
+      "movzwl %%sp, %%esp\n\t"
       "pop %%ebp\n\t"
       "popw %%es\n\t"
       "popw %%ds\n\t"

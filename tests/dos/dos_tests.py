@@ -158,6 +158,15 @@ def probe_division_error(ctx):
 
 
 @case
+def probe_refuses_old_dos(ctx):
+    r = ctx.run(PROBE, args="V", before=["ver set 2 11"], vectors=True)
+    check(r.exit_code == 1, f"exit code {r.exit_code}, want 1")
+    check(r.output == b"This program needs DOS 3 or later.\r\n", f"output {r.output!r}")
+    check(r.screen("E").char(1, 1) != 0x41, "the program ran on DOS 2")
+    check_vectors(r)
+
+
+@case
 def probe_retrace_port(ctx):
     for machine in ("cga", "svga_s3"):
         r = ctx.run(PROBE, args="R", machine=machine)

@@ -138,7 +138,7 @@ class Result:
 
 
 class DosBox:
-    def __init__(self, helpers_dir, timeout=30):
+    def __init__(self, helpers_dir, timeout=20):
         self.helpers_dir = helpers_dir
         self.timeout = timeout
 
