@@ -159,6 +159,35 @@ TEST(DemoE2e, NoColourTerminalGetsTheMonochromeAdapter) {
   EXPECT_TRUE(demo.pty.CellAt(8, 2 + 2 * 1).underline);
 }
 
+TEST(DemoE2e, LinuxConsoleGetsEightColoursAndNoMouse) {
+  Demo demo({}, "linux");
+  ASSERT_TRUE(demo.Ready());
+  // Bright foregrounds as bold, on the eight colours.
+  Cell c = demo.pty.CellAt(8 + 1, 2 + 2 * 14);  // yellow on blue
+  EXPECT_EQ(c.fg, Ansi(6));
+  EXPECT_TRUE(c.bold);
+  EXPECT_EQ(c.bg, Ansi(1));
+  EXPECT_FALSE(demo.pty.ModeEverSet(1003));
+}
+
+TEST(DemoE2e, MouseReportingIsAskedForOnlyWhenWanted) {
+  Demo with;
+  ASSERT_TRUE(with.Ready());
+  EXPECT_TRUE(with.pty.ModeSet(1003));
+  EXPECT_TRUE(with.pty.ModeSet(1006));
+  Demo without(Demo::Env{{"VPC_MOUSE", "off"}});
+  ASSERT_TRUE(without.Ready());
+  EXPECT_FALSE(without.pty.ModeEverSet(1000) || without.pty.ModeEverSet(1003) ||
+               without.pty.ModeEverSet(1006));
+}
+
+TEST(DemoE2e, ALocaleThatIsNotUtf8GetsAsciiOnly) {
+  Demo demo(Demo::Env{{"LANG", "C"}});
+  ASSERT_TRUE(demo.Ready());
+  for (char ch : demo.pty.Output()) ASSERT_GE(ch, 0) << "a byte above 127 was sent";
+  EXPECT_NE(demo.pty.CellAt(2, 14).glyph, " ");  // the box corner has a look-alike
+}
+
 TEST(DemoE2e, AKeyEndsItCleanlyAndGivesTheTerminalBack) {
   Demo demo;
   ASSERT_TRUE(demo.Ready());
