@@ -31,8 +31,7 @@ void Call(pc::Registers& regs) {
       "popw %%es\n\t"
       "popw %%ds\n\t"
       "cld"
-      : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di), "=@ccc"(carry),
-        "=@ccz"(zero)
+      : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di), "=@ccc"(carry), "=@ccz"(zero)
       : [number] "i"(Number)
       : "memory");
   regs.ax = ax;
@@ -69,11 +68,21 @@ class DosPc final : public pc::Services {
       regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(regs.buffer));
     }
     switch (number) {
-      case 0x10: Call<0x10>(regs); break;
-      case 0x15: Call<0x15>(regs); break;
-      case 0x16: Call<0x16>(regs); break;
-      case 0x21: CallDos(regs); break;
-      case 0x33: Call<0x33>(regs); break;
+      case 0x10:
+        Call<0x10>(regs);
+        break;
+      case 0x15:
+        Call<0x15>(regs);
+        break;
+      case 0x16:
+        Call<0x16>(regs);
+        break;
+      case 0x21:
+        CallDos(regs);
+        break;
+      case 0x33:
+        Call<0x33>(regs);
+        break;
       default:
         // Not one the system uses: refuse it rather than jump anywhere.
         regs.carry = true;

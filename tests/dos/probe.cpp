@@ -105,14 +105,29 @@ uint8_t BreakFlagProbe() { return (pc::Pc().ReadLowWord(0x0470) & 0x8000) ? 1 : 
 void ProgramMain() {
   uint8_t code = 99;
   switch (CommandLetter()) {
-    case 'V': code = VideoProbe(); break;
-    case 'P': code = PrinterProbe(); break;
-    case 'D': code = DivideProbe(); break;
-    case 'C': code = CheckProbe(); break;
-    case 'R': code = RetraceProbe(); break;
-    case 'M': code = MouseProbe(); break;
-    case 'B': code = BreakFlagProbe(); break;
-    default: break;
+    case 'V':
+      code = VideoProbe();
+      break;
+    case 'P':
+      code = PrinterProbe();
+      break;
+    case 'D':
+      code = DivideProbe();
+      break;
+    case 'C':
+      code = CheckProbe();
+      break;
+    case 'R':
+      code = RetraceProbe();
+      break;
+    case 'M':
+      code = MouseProbe();
+      break;
+    case 'B':
+      code = BreakFlagProbe();
+      break;
+    default:
+      break;
   }
   pc::Terminate(code);
 }
