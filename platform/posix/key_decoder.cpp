@@ -19,6 +19,7 @@ uint8_t ModBits(uint16_t param) {
   return mods;
 }
 
+// clang-format off
 // CSI <letter>, optionally CSI 1;m <letter>.
 struct LetterKey {
   uint8_t final_byte;
@@ -76,6 +77,8 @@ constexpr TildeKey kTildeKeys[] = {
     {31, Key::kF7, kModShift}, {32, Key::kF8, kModShift}, {33, Key::kF9, kModShift},
     {34, Key::kF10, kModShift},
 };
+
+// clang-format on
 
 }  // namespace
 
@@ -449,8 +452,8 @@ void KeyDecoder::CodePointKey(uint32_t code, uint8_t mods) {
     default:
       break;
   }
-  bool text = (code >= 0x20 && code < 0x7F) || (code >= 0xA0 && code <= 0x10FFFF &&
-                                                 !(code >= 0xD800 && code <= 0xDFFF));
+  bool text = (code >= 0x20 && code < 0x7F) ||
+              (code >= 0xA0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF));
   if (text) EmitChar(static_cast<char32_t>(code), mods);
 }
 

@@ -8,6 +8,7 @@ namespace {
 // Scan code 0 marks "no keystroke": no key of the table has it.
 constexpr KeyStroke kNone = {0, 0};
 
+// clang-format off
 // Keys that type no character, and Enter, Esc, Backspace and Tab.
 struct NamedKey {
   Key key;
@@ -99,6 +100,8 @@ constexpr CharKey kCharKeys[] = {
     {0x35, '/', '?', kNone, {0x35, 0}},
     {0x39, ' ', ' ', {0x39, 0x20}, {0x39, 0x20}},
 };
+
+// clang-format on
 
 bool Give(KeyStroke found, KeyStroke& stroke) {
   if (found.scan == 0) return false;

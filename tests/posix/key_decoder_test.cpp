@@ -32,9 +32,9 @@ class Recorder : public vpc::InputSink {
     if (k.mods & vpc::kModAlt) s += "Alt+";
     if (k.mods & vpc::kModShift) s += "Shift+";
     static const char* const kNames[] = {
-        "",    "Enter", "Esc",  "Backspace", "Tab",  "Up",    "Down", "Left",  "Right", "Home",
-        "End", "PgUp",  "PgDn", "Ins",       "Del",  "Center", "F1",  "F2",    "F3",    "F4",
-        "F5",  "F6",    "F7",   "F8",        "F9",   "F10",   "F11",  "F12"};
+        "",    "Enter", "Esc",  "Backspace", "Tab", "Up",     "Down", "Left", "Right", "Home",
+        "End", "PgUp",  "PgDn", "Ins",       "Del", "Center", "F1",   "F2",   "F3",    "F4",
+        "F5",  "F6",    "F7",   "F8",        "F9",  "F10",    "F11",  "F12"};
     if (k.key == Key::kChar) {
       s += k.ch < 0x80 ? std::string(1, static_cast<char>(k.ch)) : "U+" + std::to_string(k.ch);
     } else {
@@ -155,28 +155,28 @@ TEST_F(DecoderTest, GarbageFollowedByAKey) {
     std::string garbage;
     Events events;  // what the garbage itself gives
   } kCases[] = {
-      {ESC "[?1;2c", {}},                        // a device attribute answer
-      {ESC "[12;40R", {}},                       // a cursor position report
-      {ESC "[I", {}},                            // focus in
-      {ESC "[200~", {}},                         // paste start
-      {ESC "[99~", {}},                          // no such key
-      {ESC "[1;2;3;4;5;6;7;8~", {}},            // too many parameters
-      {ESC "[" + kLong + "A", {}},               // far too long
-      {ESC "[1 q", {}},                          // an intermediate, then a final
-      {ESC "[<1;2M", {}},                        // a mouse report with two numbers
-      {ESC "[<0;1;2;3M", {}},                    // ... or four
-      {ESC "[[Z", {}},                           // no such Linux F-key
-      {ESC "Oz", {}},                            // no such SS3 key
-      {ESC "[1;5", {}},                          // broken off by the next ESC
-      {ESC "[M\x01", {"Ctrl+a"}},                // X10 report broken by a control byte
-      {ESC "[\x01", {"Alt+[", "Ctrl+a"}},        // ESC [ then a control byte
+      {ESC "[?1;2c", {}},                  // a device attribute answer
+      {ESC "[12;40R", {}},                 // a cursor position report
+      {ESC "[I", {}},                      // focus in
+      {ESC "[200~", {}},                   // paste start
+      {ESC "[99~", {}},                    // no such key
+      {ESC "[1;2;3;4;5;6;7;8~", {}},       // too many parameters
+      {ESC "[" + kLong + "A", {}},         // far too long
+      {ESC "[1 q", {}},                    // an intermediate, then a final
+      {ESC "[<1;2M", {}},                  // a mouse report with two numbers
+      {ESC "[<0;1;2;3M", {}},              // ... or four
+      {ESC "[[Z", {}},                     // no such Linux F-key
+      {ESC "Oz", {}},                      // no such SS3 key
+      {ESC "[1;5", {}},                    // broken off by the next ESC
+      {ESC "[M\x01", {"Ctrl+a"}},          // X10 report broken by a control byte
+      {ESC "[\x01", {"Alt+[", "Ctrl+a"}},  // ESC [ then a control byte
       {ESC "O\r", {"Alt+O", "Enter"}},
-      {"\x80\xbf\xc0\xc1\xf5\xff", {}},          // bytes no UTF-8 text has
-      {"\xc3", {}},                              // a lead byte broken by the next key
+      {"\x80\xbf\xc0\xc1\xf5\xff", {}},  // bytes no UTF-8 text has
+      {"\xc3", {}},                      // a lead byte broken by the next key
       {"\xe2\x82", {}},
-      {"\xed\xa0\x80", {}},                      // a surrogate
-      {"\xe0\x80\x80", {}},                      // overlong
-      {"\xf4\x90\x80\x80", {}},                  // above U+10FFFF
+      {"\xed\xa0\x80", {}},      // a surrogate
+      {"\xe0\x80\x80", {}},      // overlong
+      {"\xf4\x90\x80\x80", {}},  // above U+10FFFF
   };
   for (const auto& c : kCases) {
     FeedAt(c.garbage + ESC "[B", 0);
@@ -195,7 +195,7 @@ TEST_F(DecoderTest, GarbageFollowedByAKey) {
 }
 
 TEST_F(DecoderTest, Utf8CharactersAndAltWithThem) {
-  FeedAt("\xc3\xa9" ESC "\xc3\xa9" "\xf0\x9f\x98\x80", 0);
+  FeedAt("\xc3\xa9\x1b\xc3\xa9\xf0\x9f\x98\x80", 0);
   EXPECT_EQ(rec_.Take(), (Events{"U+233", "Alt+U+233", "U+128512"}));
   FeedAt("\xe2", 0);
   FeedAt("\x96", 1);
@@ -204,23 +204,23 @@ TEST_F(DecoderTest, Utf8CharactersAndAltWithThem) {
 }
 
 TEST_F(DecoderTest, SgrMouseReports) {
-  FeedAt(ESC "[<0;10;5M" ESC "[<0;10;5m" ESC "[<2;1;1M" ESC "[<2;1;1m" ESC "[<1;3;3M"
-             ESC "[<35;80;25M" ESC "[<32;11;5M" ESC "[<64;4;4M" ESC "[<65;4;4M"
-             ESC "[<66;4;4M" ESC "[<20;7;8M" ESC "[<128;1;1M",
-         0);
-  EXPECT_EQ(rec_.Take(), (Events{"m:press 0 @9,4", "m:release 0 @9,4", "m:press 1 @0,0",
-                                 "m:release 1 @0,0", "m:press 2 @2,2", "m:motion @79,24",
-                                 "m:motion @10,4", "m:wheel-up @3,3", "m:wheel-down @3,3",
-                                 "m:press 0 @6,7"}));
+  const char* const kReports[] = {"[<0;10;5M", "[<0;10;5m",   "[<2;1;1M",   "[<2;1;1m",
+                                  "[<1;3;3M",  "[<35;80;25M", "[<32;11;5M", "[<64;4;4M",
+                                  "[<65;4;4M", "[<66;4;4M",   "[<20;7;8M",  "[<128;1;1M"};
+  for (const char* r : kReports) FeedAt(std::string(ESC) + r, 0);
+  EXPECT_EQ(rec_.Take(),
+            (Events{"m:press 0 @9,4", "m:release 0 @9,4", "m:press 1 @0,0", "m:release 1 @0,0",
+                    "m:press 2 @2,2", "m:motion @79,24", "m:motion @10,4", "m:wheel-up @3,3",
+                    "m:wheel-down @3,3", "m:press 0 @6,7"}));
 }
 
 TEST_F(DecoderTest, OlderMouseEncodingsNeverBecomeKeys) {
   // X10: ESC [ M then button + 32 and 1-based column and row + 32.
-  FeedAt(ESC "[M" "\x20\x2a\x25" ESC "[M" "\x23\x2a\x25" ESC "[M" "\x60\x21\x21", 0);
+  FeedAt("\x1b[M\x20\x2a\x25\x1b[M\x23\x2a\x25\x1b[M\x60\x21\x21", 0);
   // urxvt: CSI button + 32 ; column ; row M.
   FeedAt(ESC "[34;5;6M", 0);
-  EXPECT_EQ(rec_.Take(), (Events{"m:press 0 @9,4", "m:release -1 @9,4", "m:wheel-up @0,0",
-                                 "m:press 1 @4,5"}));
+  EXPECT_EQ(rec_.Take(),
+            (Events{"m:press 0 @9,4", "m:release -1 @9,4", "m:wheel-up @0,0", "m:press 1 @4,5"}));
 }
 
 TEST_F(DecoderTest, ControlBytes) {

@@ -36,15 +36,17 @@ TEST(KeyTable, AltCountsBeforeCtrlAndCtrlBeforeShift) {
   };
   for (const auto& c : kCases) {
     KeyStroke got{0xEE, 0xEE};
-    EXPECT_TRUE(vpc::PcKeystroke(c.key, got)) << static_cast<int>(c.key.key) << " " << static_cast<uint32_t>(c.key.ch);
-    EXPECT_EQ(got, c.stroke) << static_cast<int>(c.key.key) << " " << static_cast<uint32_t>(c.key.ch);
+    EXPECT_TRUE(vpc::PcKeystroke(c.key, got))
+        << static_cast<int>(c.key.key) << " " << static_cast<uint32_t>(c.key.ch);
+    EXPECT_EQ(got, c.stroke) << static_cast<int>(c.key.key) << " "
+                             << static_cast<uint32_t>(c.key.ch);
   }
 }
 
 TEST(KeyTable, KeysAPcKeyboardDoesNotHave) {
   const KeyEvent kNone[] = {
-      {Key::kChar, kCtrl, '1'},    {Key::kChar, kCtrl, ';'},  {Key::kCenter, 0, 0},
-      {Key::kChar, 0, 0x20AC},     {Key::kChar, 0, 0x7F},     {Key::kChar, 0, 0x1B},
+      {Key::kChar, kCtrl, '1'},     {Key::kChar, kCtrl, ';'}, {Key::kCenter, 0, 0},
+      {Key::kChar, 0, 0x20AC},      {Key::kChar, 0, 0x7F},    {Key::kChar, 0, 0x1B},
       {Key::kChar, kAlt, 0x10FFFF},
   };
   for (const KeyEvent& k : kNone) {

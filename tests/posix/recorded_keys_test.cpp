@@ -257,16 +257,17 @@ TEST(RecordedKeys, BackToBackInOneRead) {
 // recognised and dropped, and the next key still decodes.
 TEST(RecordedKeys, KeysWithoutPcKeystrokeGiveNothing) {
   const char* const kNone[] = {
-      ESC "[E",        // xterm, VTE: keypad 5
-      ESC "[G",        // Linux console: keypad 5
-      ESC "OE",        // keypad 5 in application mode
-      "\xe2\x82\xac",  // euro sign: not in code page 437
+      ESC "[E",            // xterm, VTE: keypad 5
+      ESC "[G",            // Linux console: keypad 5
+      ESC "OE",            // keypad 5 in application mode
+      "\xe2\x82\xac",      // euro sign: not in code page 437
       "\xf0\x9f\x98\x80",  // an emoji
-      ESC "[1;5E",     // Ctrl with keypad 5
-      ESC "[27;5;49~",  // Ctrl-1
+      ESC "[1;5E",         // Ctrl with keypad 5
+      ESC "[27;5;49~",     // Ctrl-1
   };
   for (size_t i = 0; i < sizeof kNone / sizeof kNone[0]; ++i) {
-    EXPECT_EQ(Decode(std::string(kNone[i]) + "x"), (std::vector<KeyStroke>{{0x2D, 'x'}})) << "#" << i;
+    EXPECT_EQ(Decode(std::string(kNone[i]) + "x"), (std::vector<KeyStroke>{{0x2D, 'x'}}))
+        << "#" << i;
   }
 }
 

@@ -154,9 +154,9 @@ TEST_F(MouseTest, ChangedUntilThePositionIsRead) {
 }
 
 TEST_F(MouseTest, X10ReleaseLetsGoOfBothButtons) {
-  Send(ESC "[M" "\x20\x30\x30" ESC "[M" "\x22\x30\x30");
+  Send("\x1b[M\x20\x30\x30\x1b[M\x22\x30\x30");
   EXPECT_EQ(Read()[0], 3);
-  Send(ESC "[M" "\x23\x30\x30");
+  Send("\x1b[M\x23\x30\x30");
   EXPECT_EQ(Read()[0], 0);
 }
 
@@ -167,7 +167,7 @@ TEST_F(MouseTest, MouseReportsTypeNoKeys) {
 
 TEST(TerminalInput, CtrlCIsTheBreakAndTypesNothing) {
   vpc::TerminalInput in;
-  Feed(in, "a\x03" "b", 0);
+  Feed(in, "a\003b", 0);
   EXPECT_TRUE(in.TakeBreak());
   EXPECT_FALSE(in.TakeBreak());
   EXPECT_EQ(Drain(in), (std::vector<KeyStroke>{{0x1E, 'a'}, {0x30, 'b'}}));
