@@ -1,8 +1,28 @@
 // The DOS services of the virtual PC (interrupt 21h): create/open with "LPT1"
 // mapped to a printer device or a file, device information, write to handle,
 // character output, end of program.
+//
+//   3Ch    create: the name "LPT1" (any case, also "LPT1:") opens the printer
+//          device as a new handle (5 upward). The virtual PC has no files:
+//          every other name is refused with error 5 (access denied).
+//   4400h  device information: DX = 80A0h for an LPT1 handle (a character
+//          device, raw), 80D3h for handles 0-2 (the console).
+//   40h    write: handles 1 and 2 go to standard output; an LPT1 handle
+//          writes every byte to where LPT1 is mapped, or fails. Nothing is
+//          held back after the call.
+//   06h    DL < FFh: that character to standard output. DL = FFh: input,
+//          never available here (ZF set, AL = 0).
+//   4Ch    end with exit code AL.
+// Anything else fails with error 1 (invalid function); an unknown handle
+// with error 6 (invalid handle).
+//
+// Where LPT1 goes is said in printer_port.h, the error numbers in
+// dos_errors.h. When the program ends with the exit code of the last LPT1
+// error (it reported the failure), one notice says in plain words what LPT1
+// was mapped to and why it failed: "LPT1 (/dev/usb/lp0): No such device".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +48,9 @@ class DosDevices {
  public:
   explicit DosDevices(DosHost& host);
   ~DosDevices();
+  DosDevices(const DosDevices&) = delete;
+  DosDevices& operator=(const DosDevices&) = delete;
+
   void Interrupt21(pc::Registers& regs);
 
  private:

@@ -1,0 +1,380 @@
+// The printer channel and the dispatch, run against the virtual PC's DOS on
+// real files, devices and pipes.
+#include "platform/posix/dos_devices.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalogues/printer_channel.h"
+#include "platform/posix/printer_port.h"
+
+namespace {
+
+struct Ended {
+  uint8_t code;
+};
+
+class FakeHost : public vpc::DosHost {
+ public:
+  void StandardOutput(const uint8_t* data, size_t size) override {
+    out.append(reinterpret_cast<const char*>(data), size);
+  }
+  void Notice(const std::string& line) override { notices.push_back(line); }
+  [[noreturn]] void Exit(uint8_t code) override {
+    if (exit_for_real) _exit(code);
+    throw Ended{code};
+  }
+
+  std::string out;
+  std::vector<std::string> notices;
+  bool exit_for_real = false;
+};
+
+// The PC the catalogue code sees: DOS only.
+class DosOnlyPc : public pc::Services {
+ public:
+  explicit DosOnlyPc(vpc::DosDevices& dos) : dos_(dos) { pc::SetPc(*this); }
+  void Interrupt(uint8_t number, pc::Registers& regs) override {
+    ASSERT_EQ(number, 0x21);
+    dos_.Interrupt21(regs);
+  }
+  uint8_t InPort(uint16_t) override { return 0xFF; }
+  void DisableInterrupts() override {}
+  void EnableInterrupts() override {}
+  uint16_t ReadLowWord(uint16_t) override { return 0; }
+  void StoreVideoWord(uint16_t, uint16_t, uint16_t) override {}
+
+ private:
+  vpc::DosDevices& dos_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string Joined(const CommandCatalogue& catalogue, std::vector<int> entries) {
+  std::string bytes;
+  for (int i : entries) {
+    const ControlSequence s = BuildSequence(catalogue, static_cast<uint8_t>(i));
+    bytes.append(reinterpret_cast<const char*>(s.chars), s.Length());
+  }
+  return bytes;
+}
+
+class DosDevicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    signal(SIGPIPE, SIG_IGN);  // as the virtual PC sets it at start-up
+    char dir[] = "/tmp/dos-devices-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    cwd_ = cwd;
+  }
+  void TearDown() override {
+    EXPECT_EQ(chdir(cwd_.c_str()), 0);
+    unsetenv("LPT1");
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+  }
+
+  void MapLpt1(const std::string& path) { setenv("LPT1", path.c_str(), 1); }
+  std::string Temp(const char* name) const { return dir_ + "/" + name; }
+
+  // The program's pass: open at start-up, send the tagged entries, end with
+  // exit code 0 unless the failure report ended it first.
+  int Run(const CommandCatalogue& catalogue, std::vector<int> tagged) {
+    OpenPrinterChannel();
+    return Send(catalogue, tagged);
+  }
+  int Send(const CommandCatalogue& catalogue, std::vector<int> tagged) {
+    bool tags[256] = {};
+    for (int i : tagged) tags[i] = true;
+    try {
+      SendTaggedCommands(catalogue, tags);
+      pc::Terminate(0);
+    } catch (const Ended& end) {
+      return end.code;
+    }
+  }
+
+  // A DOS call straight to the devices.
+  pc::Registers Dos(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0,
+                    const void* buffer = nullptr) {
+    pc::Registers r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    r.buffer = buffer;
+    dos_.Interrupt21(r);
+    return r;
+  }
+
+  std::string dir_;
+  std::string cwd_;
+  FakeHost host_;
+  vpc::DosDevices dos_{host_};
+  DosOnlyPc pc_{dos_};
+};
+
+TEST_F(DosDevicesTest, MappedFileReceivesExactlyTheTaggedBytes) {
+  struct Case {
+    const char* name;
+    bool exists_before;
+  };
+  for (const Case& c : {Case{"old-capture", true}, Case{"new-capture", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Temp(c.name);
+    if (c.exists_before) std::ofstream(path) << "what an earlier run left, longer than now";
+    MapLpt1(path);
+    // Includes 00 bytes and a nine-byte joined entry.
+    EXPECT_EQ(Run(P2200xeCatalogue, {1, 8, 14, 24, 45}), 0);
+    EXPECT_EQ(ReadFile(path), Joined(P2200xeCatalogue, {1, 8, 14, 24, 45}));
+    EXPECT_EQ(host_.out, "");
+    EXPECT_TRUE(host_.notices.empty());
+  }
+}
+
+TEST_F(DosDevicesTest, FullDeviceIsOutOfPaper) {
+  MapLpt1("/dev/full");
+  EXPECT_EQ(Run(KxP1180Catalogue, {19, 20, 42}), 159);
+  EXPECT_EQ(host_.out, "Runtime error 159 at 0013:4000.\r\n");
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"LPT1 (/dev/full): No space left on device"});
+}
+
+TEST_F(DosDevicesTest, MissingDeviceGivesTheOpensErrorAndIsNotCreated) {
+  const std::string missing = "/dev/nonexistent-lp-" + std::to_string(getpid());
+  MapLpt1(missing);
+  EXPECT_EQ(Run(P2200xeCatalogue, {5, 33}), 2);
+  EXPECT_EQ(host_.out, "Runtime error 002 at 0005:3C00.\r\n");
+  EXPECT_EQ(host_.notices,
+            std::vector<std::string>{"LPT1 (" + missing + "): No such file or directory"});
+  EXPECT_FALSE(Exists(missing));
+}
+
+TEST_F(DosDevicesTest, MissingDeviceWithNothingTaggedEndsNormallyWithoutANotice) {
+  MapLpt1("/dev/nonexistent-lp-" + std::to_string(getpid()));
+  EXPECT_EQ(Run(P2200xeCatalogue, {}), 0);
+  EXPECT_EQ(host_.out, "");
+  EXPECT_TRUE(host_.notices.empty());
+}
+
+TEST_F(DosDevicesTest, PathsIntoDevAreNeverCreated) {
+  const std::string name = "nonexistent-lp-" + std::to_string(getpid());
+  ASSERT_EQ(symlink("/dev", Temp("devdir").c_str()), 0);
+  ASSERT_EQ(symlink(("/dev/" + name).c_str(), Temp("dangling").c_str()), 0);
+  ASSERT_EQ(chdir("/dev"), 0);
+  for (const std::string& path : {"/dev/" + name, Temp("devdir") + "/" + name, Temp("dangling"),
+                                  name, "/dev/usb/lp0-" + name}) {
+    SCOPED_TRACE(path);
+    MapLpt1(path);
+    const pc::Registers r = Dos(0x3C00, 0, 0, 0, "LPT1");
+    EXPECT_TRUE(r.carry);
+    EXPECT_EQ(r.ax, 2);
+    EXPECT_FALSE(Exists("/dev/" + name));
+  }
+}
+
+TEST_F(DosDevicesTest, BlockDeviceIsRefused) {
+  const std::string node = Temp("disk");
+  if (mknod(node.c_str(), S_IFBLK | 0600, makedev(7, 250)) != 0) GTEST_SKIP() << "no mknod here";
+  MapLpt1(node);
+  EXPECT_EQ(Run(KxP1180Catalogue, {1}), 5);
+  EXPECT_EQ(host_.notices,
+            std::vector<std::string>{"LPT1 (" + node + "): a block device, not a printer"});
+}
+
+// A FIFO with a reader that goes away after the open.
+class FifoWithReader {
+ public:
+  explicit FifoWithReader(const std::string& path) : path_(path) {
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+  }
+  void OpenReader() {
+    reader_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(reader_, 0);
+  }
+  void CloseReader() { close(reader_); }
+
+ private:
+  std::string path_;
+  int reader_ = -1;
+};
+
+TEST_F(DosDevicesTest, PipeWhoseReaderHasGoneIsAWriteFault) {
+  FifoWithReader fifo(Temp("fifo"));
+  MapLpt1(Temp("fifo"));
+  fifo.OpenReader();
+  OpenPrinterChannel();
+  fifo.CloseReader();
+  EXPECT_EQ(Send(KxP1180Catalogue, {2, 3}), 160);
+  EXPECT_EQ(host_.out, "Runtime error 160 at 0002:4000.\r\n");
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"LPT1 (" + Temp("fifo") + "): Broken pipe"});
+}
+
+TEST_F(DosDevicesTest, PipeWhoseReaderHasGoneDoesNotKillEvenWithSigpipeDefault) {
+  FifoWithReader fifo(Temp("fifo"));
+  MapLpt1(Temp("fifo"));
+  // All in the child, so no reader is left open in this process.
+  EXPECT_EXIT(
+      {
+        signal(SIGPIPE, SIG_DFL);
+        host_.exit_for_real = true;
+        fifo.OpenReader();
+        OpenPrinterChannel();
+        fifo.CloseReader();
+        Send(KxP1180Catalogue, {2});
+      },
+      ::testing::ExitedWithCode(160), "");
+}
+
+TEST_F(DosDevicesTest, FifoWithoutReaderFailsTheOpenInsteadOfWaiting) {
+  ASSERT_EQ(mkfifo(Temp("fifo").c_str(), 0600), 0);
+  MapLpt1(Temp("fifo"));
+  EXPECT_EQ(Run(KxP1180Catalogue, {1}), 2);
+  EXPECT_EQ(host_.notices,
+            std::vector<std::string>{"LPT1 (" + Temp("fifo") + "): No such device or address"});
+}
+
+void OnAlarm(int) {}
+
+// A long write through a small pipe to a slow reader, interrupted again and
+// again by a signal: every byte arrives, in order.
+TEST_F(DosDevicesTest, WriteGoesOnAfterShortWritesAndInterruptions) {
+  const std::string path = Temp("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  MapLpt1(path);
+  const pc::Registers opened = Dos(0x3C00, 0, 0, 0, "lpt1:");
+  ASSERT_FALSE(opened.carry);
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+
+  std::string sent(60000, '\0');
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i * 7 + i / 256);
+  std::string received;
+  std::atomic<bool> write_returned = false;
+  std::thread slow_reader([&] {
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+    char chunk[700];
+    while (received.size() < sent.size()) {
+      const ssize_t n = read(reader, chunk, sizeof chunk);
+      if (n > 0) {
+        received.append(chunk, static_cast<size_t>(n));
+      } else if (write_returned) {
+        break;  // all there is
+      }
+      usleep(200);
+    }
+  });
+
+  struct sigaction interrupting = {};
+  interrupting.sa_handler = OnAlarm;  // no SA_RESTART: blocked writes return early
+  struct sigaction before;
+  sigaction(SIGALRM, &interrupting, &before);
+  const itimerval every_ms = {{0, 1000}, {0, 1000}};
+  setitimer(ITIMER_REAL, &every_ms, nullptr);
+
+  const pc::Registers w =
+      Dos(0x4000, opened.ax, static_cast<uint16_t>(sent.size()), 0, sent.data());
+
+  write_returned = true;
+  const itimerval stop = {};
+  setitimer(ITIMER_REAL, &stop, nullptr);
+  sigaction(SIGALRM, &before, nullptr);
+  slow_reader.join();
+  close(reader);
+  EXPECT_FALSE(w.carry);
+  EXPECT_EQ(w.ax, sent.size());
+  EXPECT_TRUE(received == sent);
+}
+
+TEST_F(DosDevicesTest, CreateOpensOnlyLpt1) {
+  MapLpt1(Temp("capture"));
+  struct Case {
+    const char* name;
+    bool opens;
+  };
+  const Case cases[] = {{"LPT1", true},     {"lpt1", true}, {"Lpt1:", true},
+                        {"LPT2", false},    {"PRN", false}, {"LPT1.TXT", false},
+                        {"capture", false}, {"", false},    {"LPT1::", false}};
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pc::Registers r = Dos(0x3C00, 0, 0, 0, c.name);
+    EXPECT_EQ(r.carry, !c.opens);
+    if (c.opens) {
+      EXPECT_GE(r.ax, 5);
+    } else {
+      EXPECT_EQ(r.ax, 5);  // access denied: the virtual PC has no files
+    }
+  }
+  EXPECT_FALSE(Exists(Temp("LPT1.TXT")));
+}
+
+TEST_F(DosDevicesTest, DeviceInformationConsoleAndEnd) {
+  MapLpt1(Temp("capture"));
+  const pc::Registers opened = Dos(0x3C00, 0, 0, 0, "LPT1");
+  ASSERT_FALSE(opened.carry);
+  EXPECT_EQ(Dos(0x4400, opened.ax).dx, 0x80A0);
+  EXPECT_EQ(Dos(0x4400, 1).dx, 0x80D3);
+  pc::Registers bad = Dos(0x4400, 9);
+  EXPECT_TRUE(bad.carry);
+  EXPECT_EQ(bad.ax, 6);
+  bad = Dos(0x4000, 9, 1, 0, "x");
+  EXPECT_TRUE(bad.carry);
+  EXPECT_EQ(bad.ax, 6);
+
+  EXPECT_EQ(Dos(0x0600, 0, 0, 'A').Al(), 'A');
+  const pc::Registers input = Dos(0x0600, 0, 0, 0xFF);
+  EXPECT_TRUE(input.zero);
+  EXPECT_EQ(Dos(0x4000, 1, 3, 0, "bcd").ax, 3);
+  EXPECT_EQ(Dos(0x4000, 2, 1, 0, "e").ax, 1);
+  EXPECT_EQ(host_.out, "Abcde");
+
+  try {
+    Dos(0x4C07);
+    FAIL() << "4Ch came back";
+  } catch (const Ended& end) {
+    EXPECT_EQ(end.code, 7);
+  }
+  EXPECT_TRUE(host_.notices.empty());
+}
+
+TEST(Lpt1Path, FromTheEnvironmentElseDevLp0) {
+  unsetenv("LPT1");
+  EXPECT_EQ(vpc::Lpt1Path(), "/dev/lp0");
+  setenv("LPT1", "", 1);
+  EXPECT_EQ(vpc::Lpt1Path(), "/dev/lp0");
+  setenv("LPT1", "/dev/usb/lp0", 1);
+  EXPECT_EQ(vpc::Lpt1Path(), "/dev/usb/lp0");
+  unsetenv("LPT1");
+}
+
+}  // namespace
