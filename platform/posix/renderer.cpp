@@ -41,14 +41,19 @@ uint32_t Normalize(uint32_t c, bool blink_shows) {
 }
 
 // What an erase (EL, ECH, ED, scrolling) leaves with this pen: the pen's
-// background only. Pens whose erase differs between terminals are not used.
-uint32_t ErasedCell(uint32_t pen, bool blink_shows) {
+// background where the terminal erases in the current colour (bce), else
+// the terminal's own. Pens whose erase differs between terminals are not used.
+uint32_t ErasedCell(uint32_t pen, bool blink_shows, bool bce) {
+  if (!bce) return kDefaultBlank;
   uint8_t flags = Flags(pen);
   if (flags & (kUnderline | kReverse)) return kUnknown;
   if (blink_shows && (flags & kBlink)) return kUnknown;
   return Blank(Bg(pen));
 }
-bool Erasable(uint32_t c) { return IsPlainBlank(c) && (Flags(c) & kBlink) == 0; }
+// Whether an erase can leave this cell.
+bool Erasable(uint32_t c, bool bce) {
+  return IsPlainBlank(c) && (Flags(c) & kBlink) == 0 && (bce || Bg(c) == kDefault);
+}
 
 // Whether a glyph written with `pen` looks like the display cell `c`.
 bool Shows(uint32_t pen, uint32_t c, bool blink_shows) {
@@ -178,6 +183,7 @@ class Renderer::Painter {
     int rows = 0, cols = 0;
     bool blink_shows = false;  // blink is a bright background (8 colours)
     bool scroll_csi = true;    // SU/SD are understood (not on the Linux console)
+    bool bce = true;           // erase fills with the SGR background
     const Glyph* glyphs = nullptr;
     const uint32_t* target = nullptr;
   };
@@ -188,11 +194,16 @@ class Renderer::Painter {
   void Clear(uint32_t blank) {
     Sgr(blank, st_, out_);
     out_ += "\x1b[2J";
-    std::fill(model_, model_ + ctx_.rows * ctx_.cols, ErasedCell(st_.pen, ctx_.blink_shows));
+    std::fill(model_, model_ + ctx_.rows * ctx_.cols,
+              ErasedCell(st_.pen, ctx_.blink_shows, ctx_.bce));
   }
 
   void Scroll(const ScrollOp& op) {
-    if (op.fill != kUnknown) Sgr(op.fill, st_, out_);
+    if (!ctx_.bce) {
+      Sgr(kDefaultBlank, st_, out_);  // the same on terminals that do erase in colour
+    } else if (op.fill != kUnknown) {
+      Sgr(op.fill, st_, out_);
+    }
     const bool up = op.shift > 0;
     const int k = up ? op.shift : -op.shift;
     const bool whole = op.top == 0 && op.bottom == ctx_.rows - 1;
@@ -261,7 +272,8 @@ class Renderer::Painter {
     st_.col = best_st.col;
 
     const int cols = ctx_.cols;
-    const uint32_t fill = st_.pen_known ? ErasedCell(st_.pen, ctx_.blink_shows) : kUnknown;
+    const uint32_t fill =
+        st_.pen_known ? ErasedCell(st_.pen, ctx_.blink_shows, ctx_.bce) : kUnknown;
     uint32_t* top = model_ + op.top * cols;
     const int moved = op.bottom - op.top + 1 - k;
     if (up) {
@@ -289,7 +301,7 @@ class Renderer::Painter {
     uint32_t* m = model_ + r * cols;
     // The row's tail of one erasable blank, which EL can produce.
     int tail = cols;
-    if (Erasable(t[cols - 1])) {
+    if (Erasable(t[cols - 1], ctx_.bce)) {
       tail = cols - 1;
       while (tail > 0 && t[tail - 1] == t[cols - 1]) --tail;
     }
@@ -319,7 +331,7 @@ class Renderer::Painter {
         }
         return;
       }
-      if (Erasable(t[c])) {
+      if (Erasable(t[c], ctx_.bce)) {
         int n = 1;
         while (c + n < cols && t[c + n] == t[c]) ++n;
         if (n >= 3) {
@@ -593,6 +605,7 @@ std::string Renderer::Render(const Frame& frame) {
   ctx.cols = cols;
   ctx.blink_shows = eight;
   ctx.scroll_csi = !eight;
+  ctx.bce = traits_.back_colour_erase;
   ctx.glyphs = Glyphs(traits_.utf8);
   ctx.target = target_.data();
 
@@ -638,11 +651,12 @@ std::string Renderer::Render(const Frame& frame) {
   size_t changed = 0;
   for (size_t i = 0; i < target_.size(); ++i) {
     const uint32_t t = target_[i];
-    if (Erasable(t)) ++counts[Bg(t) == kDefault ? 16 : Bg(t)];
+    if (Erasable(t, ctx.bce)) ++counts[Bg(t) == kDefault ? 16 : Bg(t)];
     if (shown_[i] != t) ++changed;
   }
   const int top = static_cast<int>(std::max_element(counts, counts + 17) - counts);
-  const uint32_t dominant = Blank(top == 16 ? kDefault : static_cast<uint8_t>(top));
+  const uint32_t dominant =
+      counts[top] == 0 || top == 16 ? kDefaultBlank : Blank(static_cast<uint8_t>(top));
   const size_t ink = target_.size() - counts[top];
 
   std::vector<Plan> clears;
@@ -721,7 +735,8 @@ std::string Renderer::Render(const Frame& frame) {
         const int k = op.shift > 0 ? op.shift : -op.shift;
         int blanks[17] = {};
         for (int i = first * cols; i < (first + k) * cols; ++i) {
-          if (Erasable(target_[i])) ++blanks[Bg(target_[i]) == kDefault ? 16 : Bg(target_[i])];
+          if (Erasable(target_[i], ctx.bce))
+            ++blanks[Bg(target_[i]) == kDefault ? 16 : Bg(target_[i])];
         }
         const int b = static_cast<int>(std::max_element(blanks, blanks + 17) - blanks);
         if (blanks[b] > 0) op.fill = Blank(b == 16 ? kDefault : static_cast<uint8_t>(b));

@@ -14,6 +14,9 @@ struct TerminalTraits {
   bool utf8 = true;          // else ASCII look-alikes
   int colours = 16;          // 8 (Linux console: bright as bold/blink), 16 or more
   int rows = 25, cols = 80;  // the terminal's size
+  // Erase fills with the SGR background (terminfo bce); GNU screen, for one,
+  // erases in the terminal's own colours unless told otherwise.
+  bool back_colour_erase = true;
 };
 
 // One frame as the PC shows it.

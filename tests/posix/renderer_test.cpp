@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <regex>
 #include <string>
@@ -527,6 +528,42 @@ TEST(RendererTest, InvalidateAndResizeRedrawEverything) {
   ExpectShows(vt, s, r.Traits());
 }
 
+// The background an SGR sequence leaves ("" parameters: reset), -1 default.
+int BackgroundAfter(const std::string& params, int bg) {
+  size_t i = 0;
+  do {
+    const size_t end = std::min(params.find(';', i), params.size());
+    const int code = end > i ? std::stoi(params.substr(i, end - i)) : 0;
+    if (code == 0 || code == 49) bg = -1;
+    if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) bg = code;
+    i = end + 1;
+  } while (i <= params.size());
+  return bg;
+}
+
+// Every erase or scroll in the bytes happens with the default background.
+void ExpectErasesInDefaultColours(const std::string& bytes, int& bg) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != 0x1B || i + 1 >= bytes.size()) continue;
+    if (bytes[i + 1] == 'D' || bytes[i + 1] == 'M') {
+      EXPECT_EQ(bg, -1) << "scroll with background " << bg;
+      continue;
+    }
+    if (bytes[i + 1] != '[') continue;
+    size_t end = i + 2;
+    while (end < bytes.size() && (isdigit(bytes[end]) || bytes[end] == ';' || bytes[end] == '?'))
+      ++end;
+    ASSERT_LT(end, bytes.size());
+    const std::string params = bytes.substr(i + 2, end - i - 2);
+    const char final = bytes[end];
+    if (final == 'm') bg = BackgroundAfter(params, bg);
+    if (std::string("KXJSTLM").find(final) != std::string::npos) {
+      EXPECT_EQ(bg, -1) << "erase " << final << " with background " << bg;
+    }
+    i = end;
+  }
+}
+
 // ---- Any frame after any frame ----
 
 struct Palette {
@@ -604,6 +641,28 @@ struct Palette {
     return s;
   }
 };
+
+TEST(RendererPropertyTest, WithoutBackColourEraseOnlyDefaultColoursAreErased) {
+  std::mt19937 rng(7);
+  Palette p{rng};
+  for (int run = 0; run < 40; ++run) {
+    TerminalTraits t = Traits(25, p.Below(2) == 0 ? 80 : 100);
+    t.back_colour_erase = false;
+    Renderer r(t);
+    vpc_test::VtermScreen vt(t.rows, t.cols);
+    Screen s = p.Fresh(25);
+    int bg = -2;  // unknown at first
+    for (int frame = 0; frame < 6; ++frame) {
+      SCOPED_TRACE("run " + std::to_string(run) + " frame " + std::to_string(frame));
+      const std::string bytes = r.Render(s.AsFrame());
+      ExpectErasesInDefaultColours(bytes, bg);
+      vt.Feed(bytes);
+      ExpectShows(vt, s, t);
+      if (HasFailure()) return;
+      s = p.Next(s);
+    }
+  }
+}
 
 TEST(RendererPropertyTest, AnyFrameAfterAnyFrameShowsTheNewFrame) {
   std::mt19937 rng(20240601);
