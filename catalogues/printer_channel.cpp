@@ -90,10 +90,11 @@ void CheckIo() {
 }
 
 void SendTaggedCommands(const CommandCatalogue& catalogue, const bool* tags) {
-  for (uint8_t i = 1; i <= catalogue.Count; ++i) {
+  // A wider counter, so a catalogue of 255 entries still ends the loop.
+  for (uint16_t i = 1; i <= catalogue.Count; ++i) {
     if (!tags[i]) continue;
     channel.sending_entry = i;
-    SendSequence(BuildSequence(catalogue, i));
+    SendSequence(BuildSequence(catalogue, static_cast<uint8_t>(i)));
   }
   channel.sending_entry = 0;
 }

@@ -191,4 +191,19 @@ TEST_F(PrinterChannelTest, SequenceSentOutsideTheDispatchReportsEntryZero) {
   EXPECT_EQ(console_, "Runtime error 004 at 0000:3C00.\r\n");
 }
 
+// A catalogue of the largest size: every flag 1..255 read, the loop ends.
+ControlPiece Dot() { return ControlPiece("."); }
+CatalogueEntry kLargest[255];
+
+TEST_F(PrinterChannelTest, LargestCatalogueReadsFlagsUpTo255) {
+  for (int k = 0; k < 255; ++k) {
+    kLargest[k] = CatalogueEntry{static_cast<uint8_t>(k + 1), "dot", {PieceCall{Dot, nullptr, 0}}};
+  }
+  const CommandCatalogue largest = {"LARGEST", 255, kLargest};
+  OpenPrinterChannel();
+  tags_[1] = tags_[255] = true;
+  EXPECT_EQ(Send(largest), -1);
+  EXPECT_EQ(delivered_, (std::vector<std::string>{".", "."}));
+}
+
 }  // namespace
