@@ -33,6 +33,7 @@ void MouseDriver::Button(int button, bool pressed, int col, int row) {
   if (button != 0 && button != 1) return;  // a middle button is not there
   if (pressed) {
     down_[button] = true;
+    pressed_[button] = true;
     if (presses_[button] != 0xFFFF) ++presses_[button];
     press_x_[button] = x_;
     press_y_[button] = y_;
@@ -55,6 +56,7 @@ void MouseDriver::Interrupt33(pc::Registers& regs) {
       regs.bx = 2;
       MoveTo(width_ / 2, height_ / 2);
       presses_[0] = presses_[1] = 0;
+      pressed_[0] = pressed_[1] = false;
       pending_notches_ = 0;
       changed_ = false;
       break;
@@ -64,7 +66,8 @@ void MouseDriver::Interrupt33(pc::Registers& regs) {
         pending_notches_ -= step;
         MoveTo(x_, y_ + step * kWheelCells * kCellPixels);
       }
-      regs.bx = buttons;
+      regs.bx = static_cast<uint16_t>(buttons | (pressed_[0] ? 1 : 0) | (pressed_[1] ? 2 : 0));
+      pressed_[0] = pressed_[1] = false;
       regs.cx = static_cast<uint16_t>(x_);
       regs.dx = static_cast<uint16_t>(y_);
       changed_ = false;

@@ -6,7 +6,9 @@
 // so placing the pointer (function 4) sets where the next motion starts
 // from. A wheel notch moves the pointer 3 cells up or down, one notch per
 // position query, so that a reader that re-centres the pointer before each
-// wait sees every notch as one move.
+// wait sees every notch as one move. A button pressed since the last
+// position query shows as down in that query even when its release came in
+// the same read: a quick click is not lost between two polls.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,7 @@ class MouseDriver {
   int x_ = 320, y_ = 100;              // pointer, in pixels
   int last_col_ = -1, last_row_ = -1;  // last cell the terminal reported
   bool down_[2] = {false, false};      // left, right
+  bool pressed_[2] = {false, false};   // pressed since the last function 3 query
   uint16_t presses_[2] = {0, 0};
   int press_x_[2] = {0, 0}, press_y_[2] = {0, 0};
   int pending_notches_ = 0;

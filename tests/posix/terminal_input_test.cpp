@@ -101,6 +101,16 @@ TEST_F(MouseTest, ButtonsAndPressCounts) {
   EXPECT_EQ(Call(5, 1).bx, 0);
 }
 
+// A click whose press and release come in one read still shows as down to
+// one position query, and only to one.
+TEST_F(MouseTest, QuickClickShowsOnceAsDown) {
+  Send(MotionTo(10, 10));
+  Send(Sgr(2, 10, 10) + Sgr(2, 10, 10, true));
+  EXPECT_EQ(Read()[0], 2);
+  EXPECT_EQ(Read()[0], 0);
+  EXPECT_EQ(Call(5, 1).bx, 1);
+}
+
 TEST_F(MouseTest, MiddleButtonIsIgnored) {
   Send(MotionTo(10, 10));
   Call(3);
