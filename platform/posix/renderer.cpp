@@ -173,6 +173,60 @@ struct Plan {
   std::vector<ScrollOp> scrolls;
 };
 
+// The most common erasable blank among cells, and how many there are; the
+// terminal's own blank when there is none.
+uint32_t CommonBlank(const uint32_t* cells, size_t n, bool bce, size_t* count = nullptr) {
+  size_t counts[17] = {};  // backgrounds 0..15, then the default
+  for (size_t i = 0; i < n; ++i) {
+    if (Erasable(cells[i], bce)) ++counts[Bg(cells[i]) == kDefault ? 16 : Bg(cells[i])];
+  }
+  const int top = static_cast<int>(std::max_element(counts, counts + 17) - counts);
+  if (count != nullptr) *count = counts[top];
+  return counts[top] == 0 || top == 16 ? kDefaultBlank : Blank(static_cast<uint8_t>(top));
+}
+
+// Blocks of consecutive rows that the target shows shifted from where the
+// model has them, best (most rows brought into place) first.
+std::vector<ScrollOp> FindScrolls(const uint32_t* target, const uint32_t* model, int cols, int rows,
+                                  size_t most) {
+  std::vector<uint64_t> ht(rows), hm(rows);
+  for (int r = 0; r < rows; ++r) {
+    ht[r] = RowHash(target + r * cols, cols);
+    hm[r] = RowHash(model + r * cols, cols);
+  }
+  auto same = [&](int tr, int mr) {
+    return ht[tr] == hm[mr] &&
+           std::memcmp(target + tr * cols, model + mr * cols, sizeof(uint32_t) * cols) == 0;
+  };
+  std::vector<ScrollOp> found;
+  for (int k = 1; k < rows; ++k) {
+    for (int dir = 1; dir >= -1; dir -= 2) {
+      // Target rows i showing the model's row i + dir * k.
+      const int lo = dir > 0 ? 0 : k, hi = dir > 0 ? rows - k : rows;
+      for (int i = lo; i < hi;) {
+        if (!same(i, i + dir * k)) {
+          ++i;
+          continue;
+        }
+        const int first = i;
+        int score = 0;
+        for (; i < hi && same(i, i + dir * k); ++i) score += !same(i, i);
+        if (score == 0) continue;
+        ScrollOp op;
+        op.shift = dir * k;
+        op.top = dir > 0 ? first : first - k;
+        op.bottom = dir > 0 ? i - 1 + k : i - 1;
+        op.score = score;
+        found.push_back(op);
+      }
+    }
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const ScrollOp& x, const ScrollOp& y) { return x.score > y.score; });
+  if (found.size() > most) found.resize(most);
+  return found;
+}
+
 }  // namespace
 
 // Writes the bytes of one frame: the terminal's state and the cells it shows
@@ -241,11 +295,7 @@ class Renderer::Painter {
       TermState st = st_;
       if (!whole) st.row = st.col = 0;
       Move(up ? op.bottom : op.top, st.col >= 0 ? st.col : 0, st, s, nullptr);
-      for (int i = 0; i < k; ++i)
-        s += up ? "\x1b"
-                  "D"
-                : "\x1b"
-                  "M";
+      for (int i = 0; i < k; ++i) s += up ? "\033D" : "\033M";
       if (!whole) {
         s += kReset;
         st.row = st.col = 0;
@@ -568,16 +618,13 @@ void Renderer::Resize(int rows, int cols) {
   valid_ = false;
 }
 
-std::string Renderer::Render(const Frame& frame) {
+Renderer::Layout Renderer::BuildTarget(const Frame& frame) {
   const int rows = traits_.rows, cols = traits_.cols;
-  if (rows == 0 || cols == 0) return std::string();
-  const bool eight = traits_.colours <= 8;
   constexpr int kPcCols = 80;
-
-  // The target: the PC screen in the top-left corner, default blanks around.
+  const bool eight = traits_.colours <= 8;
+  // The PC screen in the top-left corner, the terminal's blanks around it.
   const int pc_rows = frame.cells != nullptr ? std::clamp(frame.rows, 0, rows) : 0;
   const int pc_cols = std::min(kPcCols, cols);
-  const bool too_small = frame.rows > rows || cols < kPcCols;
   target_.assign(static_cast<size_t>(rows) * cols, kDefaultBlank);
   for (int r = 0; r < pc_rows; ++r) {
     for (int c = 0; c < pc_cols; ++c) {
@@ -585,8 +632,10 @@ std::string Renderer::Render(const Frame& frame) {
           ToDisplay(frame.cells[r * kPcCols + c], frame.monochrome, frame.blink, eight);
     }
   }
-  int scroll_rows = pc_rows;
-  if (too_small) {
+  Layout layout;
+  layout.scroll_rows = pc_rows;
+  if (frame.rows > rows || cols < kPcCols) {
+    // Too small: say so on the last row.
     std::string msg = "Terminal too small: 80x";
     AppendNum(msg, frame.rows);
     msg += " needed";
@@ -595,10 +644,22 @@ std::string Renderer::Render(const Frame& frame) {
       const uint8_t ch = c < static_cast<int>(msg.size()) ? msg[c] : ' ';
       row[c] = MakeCell(ch, kDefault, kDefault, kReverse);
     }
-    scroll_rows = std::min(scroll_rows, rows - 1);
+    layout.scroll_rows = std::min(layout.scroll_rows, rows - 1);
   }
-  const bool cursor = frame.cursor_visible && frame.cursor_row >= 0 && frame.cursor_col >= 0 &&
-                      frame.cursor_row < scroll_rows && frame.cursor_col < pc_cols;
+  layout.cursor = frame.cursor_visible && frame.cursor_row >= 0 && frame.cursor_col >= 0 &&
+                  frame.cursor_row < layout.scroll_rows && frame.cursor_col < pc_cols;
+  return layout;
+}
+
+// Paints the frame by a few plans (from a clear; from what is shown, with
+// none or some scrolls first) and keeps the shortest bytes.
+std::string Renderer::Render(const Frame& frame) {
+  const int rows = traits_.rows, cols = traits_.cols;
+  if (rows == 0 || cols == 0) return std::string();
+  const bool eight = traits_.colours <= 8;
+
+  const Layout layout = BuildTarget(frame);
+  const bool cursor = layout.cursor;
 
   Painter::Context ctx;
   ctx.rows = rows;
@@ -646,18 +707,12 @@ std::string Renderer::Render(const Frame& frame) {
     return res;
   };
 
-  // The most common erasable blank, which a clear gives for free.
-  int counts[17] = {};
+  // A clear gives the most common blank for free.
   size_t changed = 0;
-  for (size_t i = 0; i < target_.size(); ++i) {
-    const uint32_t t = target_[i];
-    if (Erasable(t, ctx.bce)) ++counts[Bg(t) == kDefault ? 16 : Bg(t)];
-    if (shown_[i] != t) ++changed;
-  }
-  const int top = static_cast<int>(std::max_element(counts, counts + 17) - counts);
-  const uint32_t dominant =
-      counts[top] == 0 || top == 16 ? kDefaultBlank : Blank(static_cast<uint8_t>(top));
-  const size_t ink = target_.size() - counts[top];
+  for (size_t i = 0; i < target_.size(); ++i) changed += shown_[i] != target_[i];
+  size_t blanks = 0;
+  const uint32_t dominant = CommonBlank(target_.data(), target_.size(), ctx.bce, &blanks);
+  const size_t ink = target_.size() - blanks;
 
   std::vector<Plan> clears;
   if (!valid_ || ink < changed) {
@@ -691,55 +746,17 @@ std::string Renderer::Render(const Frame& frame) {
     for (int round = 0; round < 3 && changed > 0; ++round) {
       Result pre;
       apply_ops(plan, pre);
-      const std::vector<uint32_t>& m = pre.model;
-      std::vector<uint64_t> ht(scroll_rows), hm(scroll_rows);
-      for (int r = 0; r < scroll_rows; ++r) {
-        ht[r] = RowHash(&target_[r * cols], cols);
-        hm[r] = RowHash(&m[r * cols], cols);
-      }
-      auto same = [&](int tr, int mr) {
-        return ht[tr] == hm[mr] &&
-               std::memcmp(&target_[tr * cols], &m[mr * cols], sizeof(uint32_t) * cols) == 0;
-      };
-      std::vector<ScrollOp> cands;
-      for (int k = 1; k < scroll_rows; ++k) {
-        for (int dir = 1; dir >= -1; dir -= 2) {
-          // Target rows i showing the model's row i + dir*k.
-          const int lo = dir > 0 ? 0 : k, hi = dir > 0 ? scroll_rows - k : scroll_rows;
-          for (int i = lo; i < hi;) {
-            if (!same(i, i + dir * k)) {
-              ++i;
-              continue;
-            }
-            int a = i, score = 0;
-            for (; i < hi && same(i, i + dir * k); ++i) score += !same(i, i);
-            if (score == 0) continue;
-            ScrollOp op;
-            op.shift = dir * k;
-            op.top = dir > 0 ? a : a - k;
-            op.bottom = dir > 0 ? i - 1 + k : i - 1;
-            op.score = score;
-            cands.push_back(op);
-          }
-        }
-      }
-      if (cands.empty()) break;
-      std::sort(cands.begin(), cands.end(),
-                [](const ScrollOp& x, const ScrollOp& y) { return x.score > y.score; });
-      cands.resize(std::min<size_t>(cands.size(), 3));
+      std::vector<ScrollOp> cands =
+          FindScrolls(target_.data(), pre.model.data(), cols, layout.scroll_rows, 3);
       bool better = false;
       Plan best_plan;
       for (ScrollOp& op : cands) {
         // Open the new rows with the blank they mostly want.
-        const int first = op.shift > 0 ? op.bottom - op.shift + 1 : op.top;
         const int k = op.shift > 0 ? op.shift : -op.shift;
-        int blanks[17] = {};
-        for (int i = first * cols; i < (first + k) * cols; ++i) {
-          if (Erasable(target_[i], ctx.bce))
-            ++blanks[Bg(target_[i]) == kDefault ? 16 : Bg(target_[i])];
-        }
-        const int b = static_cast<int>(std::max_element(blanks, blanks + 17) - blanks);
-        if (blanks[b] > 0) op.fill = Blank(b == 16 ? kDefault : static_cast<uint8_t>(b));
+        const int first = op.shift > 0 ? op.bottom - k + 1 : op.top;
+        size_t n = 0;
+        const uint32_t fill = CommonBlank(&target_[first * cols], k * cols, ctx.bce, &n);
+        if (n > 0) op.fill = fill;
         Plan p = plan;
         p.scrolls.push_back(op);
         if (keep(evaluate(p))) {

@@ -50,6 +50,11 @@ class Renderer {
     int cursor_shown = -1;
   };
   class Painter;
+  struct Layout {
+    int scroll_rows = 0;  // rows that show the PC screen (and may scroll)
+    bool cursor = false;  // the cursor shows on one of them
+  };
+  Layout BuildTarget(const Frame& frame);
 
   TerminalTraits traits_;
   std::vector<uint32_t> shown_;   // display cells the terminal shows, rows * cols
