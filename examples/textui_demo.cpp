@@ -1,11 +1,17 @@
 // A tour of the text-screen library: the five box styles and a character
 // style, a centred title, the 16 x 16 colour pairs and all 256 code-page-437
 // glyphs. Waits for a key, then clears the screen and gives the cursor back.
+// With DEMO_SCREEN=picklist it shows the pick list instead, and then what
+// the list reported.
+#include <stdlib.h>
+#include <string.h>
+
 #include "platform/program.h"
 #include "textui/console.h"
 #include "textui/cursor.h"
 #include "textui/draw.h"
 #include "textui/keys.h"
+#include "textui/pick_list.h"
 #include "textui/video.h"
 
 namespace {
@@ -59,6 +65,61 @@ void DrawGlyphs() {
   }
 }
 
+// The pick-list screen: the sixteen colour names in a scrolling list with
+// the list's default colours and markers; after it ends, the key that ended
+// it, the highlighted item and the tagged names.
+constexpr const char* kColourNames[] = {"Black",     "Blue",          "Green",       "Cyan",
+                                        "Red",       "Magenta",       "Brown",       "Light grey",
+                                        "Dark grey", "Light blue",    "Light green", "Light cyan",
+                                        "Light red", "Light magenta", "Yellow",      "White"};
+constexpr int kColourCount = sizeof(kColourNames) / sizeof(kColourNames[0]);
+ShortText<15> ColourLabels[kColourCount];
+
+ShortText<3> Decimal(uint8_t v) {
+  ShortText<3> t;
+  if (v >= 100) t.Append(static_cast<uint8_t>('0' + v / 100));
+  if (v >= 10) t.Append(static_cast<uint8_t>('0' + v / 10 % 10));
+  t.Append(static_cast<uint8_t>('0' + v % 10));
+  return t;
+}
+
+void ShowPickListResult() {
+  const TextAttr attr = MakeAttr(7, 0);
+  ShortText<60> ended("Ended by key ");
+  ended.Append(Decimal(PickResult.LastKey));
+  ended.Append(" on item ");
+  ended.Append(Decimal(PickResult.ChosenIndex));
+  ended.Append("; tagged:");
+  WriteAt(3, 17, attr, ended);
+  uint8_t row = 18;
+  for (int i = 1; i <= kColourCount; ++i) {
+    if (!PickResult.Tags[i]) continue;
+    WriteAt(5, row++, attr, ColourLabels[i - 1]);
+  }
+  if (row == 18) WriteAt(5, row, attr, ShortText<8>("nothing"));
+}
+
+void PickListScreen() {
+  InitPickList();
+  for (int i = 0; i < kColourCount; ++i) ColourLabels[i] = kColourNames[i];
+  PickSettings.TopRow = 3;
+  PickSettings.Title = "Colours";
+  WriteCentred(1, 15, 1, ShortText<60>(" textui demo: the pick list "));
+  WriteCentred(
+      25, 0, 7,
+      ShortText<78>(" Up Down PgUp PgDn Home End: move  Space: tag  Enter: done  Esc: leave "));
+  RunPickList(&ColourLabels[0].length, 15, kColourCount);
+  ShowPickListResult();
+  ClearArea(1, 25, 80, 25, 7, 0);
+  WriteCentred(25, 0, 7, ShortText<30>(" Press any key "));
+  GetKey();
+}
+
+bool PickListWanted() {
+  const char* screen = getenv("DEMO_SCREEN");
+  return screen != nullptr && strcmp(screen, "picklist") == 0;
+}
+
 }  // namespace
 
 void ProgramMain() {
@@ -68,6 +129,12 @@ void ProgramMain() {
   InitCursor();
   ClearScreen();
   HideCursor();
+  if (PickListWanted()) {
+    PickListScreen();
+    ClearArea(1, 1, 80, 25, 15, 0);
+    NormalCursor();
+    return;
+  }
 
   WriteCentred(1, 15, 1, ShortText<60>(" textui demo: boxes, colours, code page 437 "));
   DrawBoxes();
