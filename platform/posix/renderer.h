@@ -12,7 +12,9 @@ namespace vpc {
 
 struct TerminalTraits {
   bool utf8 = true;          // else ASCII look-alikes
-  int colours = 16;          // 8 (Linux console: bright as bold/blink), 16 or more
+  // 16 or more; 8 or fewer (Linux console, no-colour terminals): bright as
+  // bold/blink, and scrolling without SU/SD.
+  int colours = 16;
   int rows = 25, cols = 80;  // the terminal's size
   // Erase fills with the SGR background (terminfo bce); GNU screen, for one,
   // erases in the terminal's own colours unless told otherwise.
