@@ -11,7 +11,7 @@
 namespace vpc {
 
 struct TerminalTraits {
-  bool utf8 = true;          // else ASCII look-alikes
+  bool utf8 = true;  // else ASCII look-alikes
   // 16 or more; 8 or fewer (Linux console, no-colour terminals): bright as
   // bold/blink, and scrolling without SU/SD.
   int colours = 16;
