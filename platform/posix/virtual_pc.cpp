@@ -44,6 +44,9 @@ void VirtualPc::Interrupt(uint8_t number, pc::Registers& regs) {
       dos_.Interrupt21(regs);
       break;
     case 0x33:
+      // A query that finds the mouse moved or clicked hands the program
+      // work: the key check that follows it must not wait.
+      if (mouse_ && input_.Mouse().Changed()) activity_ = true;
       if (mouse_) input_.Mouse().Interrupt33(regs);
       break;
     default:
