@@ -54,6 +54,7 @@ int main(int, char** argv) {
   vpc::TerminalTraits traits;
   traits.utf8 = vpc::LocaleIsUtf8();
   traits.colours = caps.colours > 0 ? caps.colours : 8;
+  traits.back_colour_erase = caps.back_colour_erase;
   traits.rows = tty.Rows();
   traits.cols = tty.Cols();
 

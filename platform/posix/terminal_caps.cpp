@@ -28,6 +28,7 @@ TerminalCaps GuessFromName(const char* term) {
   bool vt = StartsWith(term, "vt") || StartsWith(term, "ansi");
   caps.colours = vt ? 0 : (LinuxConsole(term) ? 8 : 16);
   caps.mouse = !vt && !LinuxConsole(term);
+  caps.back_colour_erase = !vt && !StartsWith(term, "screen") && !StartsWith(term, "tmux");
   return caps;
 }
 
@@ -58,6 +59,7 @@ TerminalCaps ProbeTerminal(const char* term, int fd) {
   const char* kmous = tigetstr(const_cast<char*>("kmous"));
   caps.mouse = kmous != nullptr && kmous != reinterpret_cast<const char*>(-1) && *kmous != '\0' &&
                !LinuxConsole(term);
+  caps.back_colour_erase = tigetflag(const_cast<char*>("bce")) > 0;
   del_curterm(cur_term);
   return caps;
 }

@@ -11,6 +11,7 @@ struct TerminalCaps {
   std::string why_not;       // when not addressable: in plain words
   int colours = 0;           // 0 none, 8 (bright as bold/blink) or 16
   bool mouse = false;        // reports the mouse in xterm's way
+  bool back_colour_erase = false;  // erases fill with the current background (bce)
 };
 
 // `term` is $TERM (nullptr when unset); `fd` the terminal.
