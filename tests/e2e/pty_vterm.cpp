@@ -124,10 +124,10 @@ int PtyTerminal::OnTermProp(int prop, void* value, void* user) {
   return 1;
 }
 
-bool PtyTerminal::Start(const std::vector<std::string>& argv, const RunOptions& options) {
-  if (argv.empty() || pid_ > 0) return false;
-  rows_ = options.rows;
-  cols_ = options.cols;
+void PtyTerminal::NewScreen(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  if (vt_) vterm_free(vt_);
   vt_ = vterm_new(rows_, cols_);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
@@ -142,6 +142,11 @@ bool PtyTerminal::Start(const std::vector<std::string>& argv, const RunOptions& 
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+}
+
+bool PtyTerminal::Start(const std::vector<std::string>& argv, const RunOptions& options) {
+  if (argv.empty() || pid_ > 0) return false;
+  NewScreen(options.rows, options.cols);
 
   std::vector<std::string> env = ChildEnvironment(options.term, options.env);
   winsize ws{};
@@ -153,6 +158,11 @@ bool PtyTerminal::Start(const std::vector<std::string>& argv, const RunOptions& 
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   return true;
+}
+
+void PtyTerminal::Replay(std::string_view bytes, int rows, int cols) {
+  NewScreen(rows, cols);
+  Feed(bytes.data(), bytes.size());
 }
 
 void PtyTerminal::Send(std::string_view bytes) {

@@ -50,6 +50,9 @@ class PtyTerminal {
   // Starts argv[0] (a path) in a new session whose controlling terminal is
   // the pseudo-terminal. False when it cannot be started.
   bool Start(const std::vector<std::string>& argv, const RunOptions& options = {});
+  // Shows `bytes` on a fresh terminal of rows x cols without running
+  // anything: a moment of a finished run is Output() up to some offset.
+  void Replay(std::string_view bytes, int rows = 25, int cols = 80);
 
   // Bytes as the terminal would send them: keys, mouse reports.
   void Send(std::string_view bytes);
@@ -96,6 +99,7 @@ class PtyTerminal {
   pid_t Pid() const { return pid_; }
 
  private:
+  void NewScreen(int rows, int cols);
   void Feed(const char* data, size_t size);
   void ScanModes(const char* data, size_t size);
   void Reap(bool wait);
