@@ -21,7 +21,10 @@ VirtualPc::VirtualPc(const Settings& settings, bool mouse, const TerminalTraits&
       renderer_(traits),
       input_(InputOptions{settings.esc_delay_ms}),
       dos_(*this),
-      mouse_(mouse) {}
+      mouse_(mouse) {
+  // The pointer ranges over the whole text screen, whatever its rows.
+  input_.Mouse().SetScreenSize(80, video_.Rows());
+}
 
 void VirtualPc::Interrupt(uint8_t number, pc::Registers& regs) {
   switch (number) {
