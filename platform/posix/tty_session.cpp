@@ -234,13 +234,38 @@ void CollectStderr() {
 
 // Mouse reports still on their way when reporting was switched off: read
 // until the terminal has been quiet a moment, then drop what is left.
+// Mouse reports already on their way when reporting is switched off must not
+// land in the shell. Everything the terminal sent before its answer to a
+// status request was sent before it saw reporting switched off, so read and
+// drop input up to that answer (or for a short while, should none come).
 void DrainInput() {
-  constexpr int kQuietMs = 30, kMaxRounds = 10;
+  static const char kOffAndAsk[] = "\x1b[?1003l\x1b[?1006l\x1b[?1000l\x1b[5n";
+  constexpr int kPatienceMs = 150;
+  WriteAll(out_fd, kOffAndAsk, sizeof kOffAndAsk - 1);
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  // The answer is ESC [ 0 n (or 3 n); match it across reads.
+  static const char kAnswer[] = "\x1b[?n";
+  size_t matched = 0;
   char buf[512];
-  for (int round = 0; round < kMaxRounds; ++round) {
+  for (;;) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (spent >= kPatienceMs) break;
     pollfd p{in_fd, POLLIN, 0};
-    if (poll(&p, 1, kQuietMs) <= 0 || !(p.revents & POLLIN)) break;
-    if (read(in_fd, buf, sizeof buf) <= 0) break;
+    if (poll(&p, 1, static_cast<int>(kPatienceMs - spent)) <= 0 || !(p.revents & POLLIN)) break;
+    ssize_t n = read(in_fd, buf, sizeof buf);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      char c = buf[i];
+      bool fits = kAnswer[matched] == '?' ? (c == '0' || c == '3') : c == kAnswer[matched];
+      matched = fits ? matched + 1 : (c == '\x1b' ? 1 : 0);
+      if (kAnswer[matched] == '\0') {
+        tcflush(in_fd, TCIFLUSH);
+        return;
+      }
+    }
   }
   tcflush(in_fd, TCIFLUSH);
 }
@@ -359,8 +384,8 @@ void TtySession::End(uint8_t code, const std::string& output,
                      const std::vector<std::string>& notices) {
   {
     TerminalSignalsHeld held;
+    if (mouse_ && screen_up) DrainInput();  // while the terminal is still raw
     RestoreTerminal(TCSADRAIN);
-    if (mouse_) DrainInput();
   }
   // The program's output, then the notices, then stray standard error.
   PutBackStderr();
