@@ -19,7 +19,7 @@ namespace vpc {
 
 class KeyDecoder {
  public:
-  static constexpr int kDefaultEscTimeoutMs = 25;
+  static constexpr int kDefaultEscTimeoutMs = 20;
   static constexpr int kMaxEscTimeoutMs = 50;
   // How long a sequence already under way (ESC [ 1 ; ...) waits for its
   // next byte before it is dropped. Longer than the Esc timeout: nobody types

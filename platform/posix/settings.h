@@ -8,7 +8,7 @@
 //                  VGA all three; CGA and mono always show 25.
 //   VPC_MOUSE      on (default) or off. Even when on, the mouse is there only
 //                  if the terminal reports one (terminfo kmous).
-//   VPC_ESC_DELAY  milliseconds, 0 to 50 (default 25): how long a lone Esc
+//   VPC_ESC_DELAY  milliseconds, 0 to 50 (default 20): how long a lone Esc
 //                  waits for the rest of a key sequence.
 //   VPC_BLINK      on (default) or off: attribute bit 7 blinks, or gives a
 //                  bright background.
@@ -26,7 +26,7 @@ struct Settings {
   bool adapter_chosen = false;  // VPC_ADAPTER was given
   int rows = 25;
   bool mouse = true;
-  int esc_delay_ms = 25;
+  int esc_delay_ms = 20;
   bool blink = true;
 };
 

@@ -81,7 +81,7 @@ TEST_F(DecoderTest, LoneEscOnlyWhenExpireReachesTheDeadline) {
 
 TEST_F(DecoderTest, EscThenAKeyWithinTheTimeoutIsAlt) {
   FeedAt(ESC, 1000);
-  FeedAt("x", 1020);
+  FeedAt("x", 1000 + KeyDecoder::kDefaultEscTimeoutMs - 5);
   EXPECT_EQ(rec_.Take(), Events{"Alt+x"});
   EXPECT_EQ(decoder_.Deadline(), -1);
 }

@@ -25,7 +25,7 @@ TEST(Settings, DefaultsWhenNothingIsSet) {
   EXPECT_FALSE(s.adapter_chosen);
   EXPECT_EQ(s.rows, 25);
   EXPECT_TRUE(s.mouse);
-  EXPECT_EQ(s.esc_delay_ms, 25);
+  EXPECT_EQ(s.esc_delay_ms, 20);
   EXPECT_TRUE(s.blink);
 }
 
