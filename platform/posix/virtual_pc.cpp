@@ -10,7 +10,9 @@ constexpr uint16_t kMouseVector = 0x00CC;
 constexpr uint16_t kBreakWord = 0x0470;  // its high byte is 0040:0071
 constexpr uint16_t kBreakBit = 0x8000;
 constexpr uint16_t kMouseHandlerOffset = 0x0010;  // any non-zero offset: a driver is there
-constexpr int kIdleWaitMs = 500;                  // an idle program wakes twice a second
+// Key checks this close together are a program that only polls for a key:
+// it has nothing to do until input (or a signal) comes.
+constexpr int64_t kTightPollMs = 2;
 
 }  // namespace
 
@@ -121,10 +123,12 @@ void VirtualPc::Keyboard(pc::Registers& regs) {
     }
   } else if (check && !keys.HasKey()) {
     Flush();
-    bool idle = last_check_empty_ && !activity_ && !break_seen_ && !input_.Mouse().Changed();
-    if (idle && !keys.HasKey()) Pump(kIdleWaitMs);
+    bool polling = last_check_empty_ && terminal_.NowMs() - last_empty_check_ms_ <= kTightPollMs;
+    bool idle = polling && !activity_ && !break_seen_ && !input_.Mouse().Changed();
+    if (idle && !keys.HasKey()) Pump(-1);
   }
   last_check_empty_ = check && !keys.HasKey();
+  if (last_check_empty_) last_empty_check_ms_ = terminal_.NowMs();
   activity_ = false;
   keys.Interrupt16(regs);
 }

@@ -67,6 +67,7 @@ class VirtualPc : public pc::Services, public DosHost {
   // found nothing either and the screen has not changed since: a program
   // polling between work does not lose time.
   bool last_check_empty_ = false;
+  int64_t last_empty_check_ms_ = 0;
   bool activity_ = false;
   std::string output_;
   std::vector<std::string> notices_;

@@ -82,7 +82,7 @@ TEST_F(VirtualPcTest, KeyCheckFindsATypedKeyWithoutWaiting) {
   EXPECT_EQ(Int(0x16, 0x0000).Al(), 'a');  // still there until read
 }
 
-TEST_F(VirtualPcTest, AnEmptyKeyCheckSendsTheFrameAndOnlyARepeatedOneWaits) {
+TEST_F(VirtualPcTest, AnEmptyKeyCheckSendsTheFrameAndOnlyATightPollWaits) {
   pc_.StoreVideoWord(0xB800, 0, 0x1F41);
   pc::Registers r = Int(0x16, 0x0100);
   EXPECT_TRUE(r.zero);
@@ -90,10 +90,18 @@ TEST_F(VirtualPcTest, AnEmptyKeyCheckSendsTheFrameAndOnlyARepeatedOneWaits) {
   EXPECT_NE(term_.written.find('A'), std::string::npos);
   for (int t : term_.waits) EXPECT_EQ(t, 0);  // the first check only looks
 
+  // Checked again a while later: a program busy between checks only looks.
+  term_.now += 10;
+  term_.waits.clear();
+  Int(0x16, 0x0100);
+  for (int t : term_.waits) EXPECT_EQ(t, 0);
+
+  // Checked again at once: a program that only polls, which waits for input.
+  for (int i = 0; i < 3; ++i) Script("");  // the two looks, then the wait
   term_.waits.clear();
   Int(0x16, 0x0100);
   EXPECT_EQ(term_.writes, 1);  // nothing new to send
-  EXPECT_EQ(term_.waits.back(), 500);
+  EXPECT_EQ(term_.waits.back(), -1);
 
   // Drawing in between: the program is busy, so the next check only looks.
   pc_.StoreVideoWord(0xB800, 2, 0x1F42);
