@@ -91,13 +91,7 @@ install:
         mov     [count], ax
         mov     ah, 3Eh
         int     21h
-        mov     ax, 3516h
-        int     21h
-        mov     [old16], bx
-        mov     [old16 + 2], es
-        mov     dx, int16
-        mov     ax, 2516h
-        int     21h
+        HOOK_VECTOR 16h, old16, int16
         STAY_RESIDENT
 
 keys_name       db "KEYS.BIN", 0

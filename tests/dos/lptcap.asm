@@ -238,13 +238,7 @@ install:
         call    parse_number
         mov     [open_error], ax
         jmp     .option
-.hook:  mov     ax, 3521h
-        int     21h
-        mov     [old21], bx
-        mov     [old21 + 2], es
-        mov     dx, int21
-        mov     ax, 2521h
-        int     21h
+.hook:  HOOK_VECTOR 21h, old21, int21
         STAY_RESIDENT
 
 usage   db      "usage: LPTCAP [W write code] [O error]", 13, 10, "$"

@@ -74,11 +74,5 @@ install:
         stosb
         inc     word [count]
         jmp     .event
-.hook:  mov     ax, 3533h
-        int     21h
-        mov     [old33], bx
-        mov     [old33 + 2], es
-        mov     dx, int33
-        mov     ax, 2533h
-        int     21h
+.hook:  HOOK_VECTOR 33h, old33, int33
         STAY_RESIDENT

@@ -118,13 +118,7 @@ install:
         inc     word [wanted]
         jmp     .number
 .listed:
-        mov     ax, 3516h
-        int     21h
-        mov     [old16], bx
-        mov     [old16 + 2], es
-        mov     dx, int16
-        mov     ax, 2516h
-        int     21h
+        HOOK_VECTOR 16h, old16, int16
         STAY_RESIDENT
 
         align   2
