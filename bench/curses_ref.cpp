@@ -10,7 +10,7 @@
 #include <cwchar>
 
 #include "bench/pick_screens.h"
-#include "platform/posix/cp437.h"
+#include "platform/posix/terminal/cp437.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/pick_screens.h"
-#include "platform/posix/cp437.h"
-#include "platform/posix/renderer.h"
+#include "platform/posix/terminal/cp437.h"
+#include "platform/posix/terminal/renderer.h"
 #include "tests/posix/vterm_screen.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/posix/settings.h"
-#include "platform/posix/terminal_caps.h"
-#include "platform/posix/tty_session.h"
-#include "platform/posix/virtual_pc.h"
+#include "platform/posix/machine/settings.h"
+#include "platform/posix/machine/virtual_pc.h"
+#include "platform/posix/terminal/terminal_caps.h"
+#include "platform/posix/terminal/tty_session.h"
 #include "platform/program.h"
 
 namespace {

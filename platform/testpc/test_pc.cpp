@@ -16,7 +16,9 @@ Call MakeCall(CallKind kind) {
 TestPc::TestPc() : mono_(0x4000, 0), colour_(0x4000, 0) { pc::SetPc(*this); }
 TestPc::~TestPc() = default;
 
-void TestPc::Answer(uint8_t number, uint8_t ah, Handler h) { handlers_[{number, ah}] = std::move(h); }
+void TestPc::Answer(uint8_t number, uint8_t ah, Handler h) {
+  handlers_[{number, ah}] = std::move(h);
+}
 void TestPc::AnswerAll(uint8_t number, Handler h) { handlers_[{number, -1}] = std::move(h); }
 
 void TestPc::ScriptPort(uint16_t port, std::vector<uint8_t> values) {

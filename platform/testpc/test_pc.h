@@ -19,23 +19,30 @@ struct ProgramEnded {
   uint8_t exit_code;
 };
 
-enum class CallKind { Interrupt, InPort, DisableInterrupts, EnableInterrupts, ReadLowWord, StoreVideoWord };
+enum class CallKind {
+  Interrupt,
+  InPort,
+  DisableInterrupts,
+  EnableInterrupts,
+  ReadLowWord,
+  StoreVideoWord
+};
 
 struct Call {
   CallKind kind;
-  uint8_t number = 0;   // interrupt number
-  pc::Registers in;     // registers as asked (Interrupt)
-  pc::Registers out;    // registers as answered (Interrupt)
-  uint16_t segment = 0; // StoreVideoWord
-  uint16_t offset = 0;  // StoreVideoWord, ReadLowWord; port for InPort
-  uint16_t value = 0;   // stored word, read word or port value
+  uint8_t number = 0;    // interrupt number
+  pc::Registers in;      // registers as asked (Interrupt)
+  pc::Registers out;     // registers as answered (Interrupt)
+  uint16_t segment = 0;  // StoreVideoWord
+  uint16_t offset = 0;   // StoreVideoWord, ReadLowWord; port for InPort
+  uint16_t value = 0;    // stored word, read word or port value
 };
 
 class TestPc : public pc::Services {
  public:
   using Handler = std::function<void(pc::Registers&)>;
 
-  TestPc();          // installs itself as the PC
+  TestPc();  // installs itself as the PC
   ~TestPc();
 
   // Scripting. A handler for (interrupt, AH) wins over one for the whole
@@ -60,8 +67,12 @@ class TestPc : public pc::Services {
   uint16_t Cell(uint16_t segment, int column, int row) const {
     return VideoWord(segment, static_cast<uint16_t>((row - 1) * 160 + (column - 1) * 2));
   }
-  uint8_t CharAt(uint16_t segment, int column, int row) const { return Cell(segment, column, row) & 0xFF; }
-  uint8_t AttrAt(uint16_t segment, int column, int row) const { return Cell(segment, column, row) >> 8; }
+  uint8_t CharAt(uint16_t segment, int column, int row) const {
+    return Cell(segment, column, row) & 0xFF;
+  }
+  uint8_t AttrAt(uint16_t segment, int column, int row) const {
+    return Cell(segment, column, row) >> 8;
+  }
   // Characters of columns [column, column + count) of a row, as a string.
   std::string Text(uint16_t segment, int column, int row, int count) const;
   void FillVideo(uint16_t segment, uint16_t word);

@@ -1,4 +1,4 @@
-#include "platform/posix/cp437.h"
+#include "platform/posix/terminal/cp437.h"
 
 #include <gtest/gtest.h>
 

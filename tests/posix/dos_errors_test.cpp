@@ -1,4 +1,4 @@
-#include "platform/posix/dos_errors.h"
+#include "platform/posix/machine/dos_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The decoder's timing (a lone Esc, ESC + key as Alt, unfinished sequences)
 // and its recovery from broken input.
-#include "platform/posix/key_decoder.h"
+#include "platform/posix/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/renderer.h"
+#include "platform/posix/terminal/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/cp437.h"
+#include "platform/posix/terminal/cp437.h"
 #include "tests/posix/vterm_screen.h"
 
 namespace vpc {

@@ -7,10 +7,10 @@
 namespace vpc {
 
 struct TerminalCaps {
-  bool addressable = false;  // can move the cursor; else we cannot draw at all
-  std::string why_not;       // when not addressable: in plain words
-  int colours = 0;           // 0 none, 8 (bright as bold/blink) or 16
-  bool mouse = false;        // reports the mouse in xterm's way
+  bool addressable = false;        // can move the cursor; else we cannot draw at all
+  std::string why_not;             // when not addressable: in plain words
+  int colours = 0;                 // 0 none, 8 (bright as bold/blink) or 16
+  bool mouse = false;              // reports the mouse in xterm's way
   bool back_colour_erase = false;  // erases fill with the current background (bce)
 };
 

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/posix/key_decoder.h"
-#include "platform/posix/key_event.h"
-#include "platform/posix/keyboard_bios.h"
-#include "platform/posix/mouse_driver.h"
+#include "platform/posix/machine/keyboard_bios.h"
+#include "platform/posix/machine/mouse_driver.h"
+#include "platform/posix/terminal/key_decoder.h"
+#include "platform/posix/terminal/key_event.h"
 
 namespace vpc {
 

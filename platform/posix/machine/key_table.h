@@ -2,8 +2,8 @@
 // code, character) pair that the keyboard BIOS hands out, from one table.
 #pragma once
 
-#include "platform/posix/key_event.h"
-#include "platform/posix/keyboard_bios.h"
+#include "platform/posix/machine/keyboard_bios.h"
+#include "platform/posix/terminal/key_event.h"
 
 namespace vpc {
 

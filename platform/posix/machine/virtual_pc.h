@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/posix/dos_devices.h"
-#include "platform/posix/renderer.h"
-#include "platform/posix/settings.h"
-#include "platform/posix/terminal.h"
-#include "platform/posix/terminal_input.h"
-#include "platform/posix/video_bios.h"
+#include "platform/posix/machine/dos_devices.h"
+#include "platform/posix/machine/settings.h"
+#include "platform/posix/machine/terminal_input.h"
+#include "platform/posix/machine/video_bios.h"
+#include "platform/posix/terminal/renderer.h"
+#include "platform/posix/terminal/terminal.h"
 
 namespace vpc {
 

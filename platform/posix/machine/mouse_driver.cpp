@@ -1,4 +1,4 @@
-#include "platform/posix/mouse_driver.h"
+#include "platform/posix/machine/mouse_driver.h"
 
 namespace vpc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/video_bios.h"
+#include "platform/posix/machine/video_bios.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "platform/posix/terminal.h"
-#include "platform/posix/terminal_caps.h"
+#include "platform/posix/terminal/terminal.h"
+#include "platform/posix/terminal/terminal_caps.h"
 
 namespace vpc {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/posix/settings.h"
+#include "platform/posix/machine/settings.h"
 
 namespace vpc {
 

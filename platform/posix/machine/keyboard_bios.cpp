@@ -1,4 +1,4 @@
-#include "platform/posix/keyboard_bios.h"
+#include "platform/posix/machine/keyboard_bios.h"
 
 namespace vpc {
 namespace {

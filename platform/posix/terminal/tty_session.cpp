@@ -1,4 +1,4 @@
-#include "platform/posix/tty_session.h"
+#include "platform/posix/terminal/tty_session.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,12 +1,12 @@
-#include "platform/posix/dos_devices.h"
+#include "platform/posix/machine/dos_devices.h"
 
 #include <unistd.h>
 
 #include <cctype>
 #include <cstring>
 
-#include "platform/posix/dos_errors.h"
-#include "platform/posix/printer_port.h"
+#include "platform/posix/machine/dos_errors.h"
+#include "platform/posix/machine/printer_port.h"
 
 namespace vpc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/settings.h"
+#include "platform/posix/machine/settings.h"
 
 #include <cstdlib>
 #include <cstring>

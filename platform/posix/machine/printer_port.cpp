@@ -1,4 +1,4 @@
-#include "platform/posix/printer_port.h"
+#include "platform/posix/machine/printer_port.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
-#include "platform/posix/terminal_input.h"
+#include "platform/posix/machine/terminal_input.h"
 
-#include "platform/posix/key_table.h"
+#include "platform/posix/machine/key_table.h"
 
 namespace vpc {
 

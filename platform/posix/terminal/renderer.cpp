@@ -1,10 +1,10 @@
-#include "platform/posix/renderer.h"
+#include "platform/posix/terminal/renderer.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
-#include "platform/posix/cp437.h"
+#include "platform/posix/terminal/cp437.h"
 
 namespace vpc {
 namespace {

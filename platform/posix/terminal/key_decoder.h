@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/posix/key_event.h"
+#include "platform/posix/terminal/key_event.h"
 
 namespace vpc {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/virtual_pc.h"
+#include "platform/posix/machine/virtual_pc.h"
 
 #include <algorithm>
 #include <cstdlib>

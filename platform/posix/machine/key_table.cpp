@@ -1,6 +1,6 @@
-#include "platform/posix/key_table.h"
+#include "platform/posix/machine/key_table.h"
 
-#include "platform/posix/cp437.h"
+#include "platform/posix/terminal/cp437.h"
 
 namespace vpc {
 namespace {
