@@ -22,9 +22,12 @@ add_custom_target(package_changelog ALL DEPENDS ${changelog_gz})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# Only the package carries these (component debian, left out of a plain
+# `cmake --install`).
 if(PRINTERMENU_STATIC)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides-static
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME printermenu)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME printermenu
+          COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -32,6 +35,8 @@ set(CPACK_PACKAGE_NAME printermenu)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${PRINTERMENU_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/;${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
