@@ -200,6 +200,38 @@ TEST_P(Options, ManualListsEveryCommand) {
   EXPECT_NE(page.find(rows + ".TE\n", table), std::string::npos) << page.substr(table);
 }
 
+// README's few entries are p2200menu's own, as --list shows them.
+TEST(Readme, EntriesShownAreTheListsOwn) {
+  const std::string readme = ReadFile(README);
+  const size_t section = readme.find("## The commands and their bytes");
+  ASSERT_NE(section, std::string::npos);
+  const std::string list = ExpectedList(P2200xeCatalogue);
+  std::istringstream lines(readme.substr(section, readme.find("\n## ", section + 1) - section));
+  int rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::string number, label, bytes;
+    std::istringstream cells(line);
+    if (line.rfind("| ", 0) != 0 || !std::getline(cells, number, '|') ||
+        !std::getline(cells, number, '|') || !std::getline(cells, label, '|') ||
+        !std::getline(cells, bytes, '|')) {
+      continue;
+    }
+    auto trim = [](std::string& t) {
+      t.erase(0, t.find_first_not_of(' '));
+      t.erase(t.find_last_not_of(' ') + 1);
+    };
+    trim(number);
+    trim(label);
+    trim(bytes);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+    ++rows;
+    EXPECT_NE(("\n" + list).find("\n" + number + "\t" + label + "\t" + bytes + "\n"),
+              std::string::npos)
+        << line;
+  }
+  EXPECT_GE(rows, 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, Options, testing::ValuesIn(kPrograms), ProgramName);
 INSTANTIATE_TEST_SUITE_P(
     Both, Refusals, testing::Combine(testing::ValuesIn(kPrograms), testing::ValuesIn(kRefusals)),
