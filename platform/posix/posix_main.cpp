@@ -1,6 +1,7 @@
-// The program entry on POSIX terminals: the virtual PC's settings, the
-// terminal (or a plain-words refusal before anything is sent), then the
-// program itself, which ends through DOS.
+// The program entry on POSIX terminals: the program's options, the virtual
+// PC's settings, the terminal (or a plain-words refusal before anything is
+// sent), then the program itself, which ends through DOS.
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "platform/pc.h"
 #include "platform/posix/machine/settings.h"
 #include "platform/posix/machine/virtual_pc.h"
+#include "platform/posix/program_about.h"
 #include "platform/posix/terminal/terminal_caps.h"
 #include "platform/posix/terminal/tty_session.h"
 #include "platform/program.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr int kNoTerminalExit = 1;
+constexpr int kBadArgumentExit = 1;
+constexpr int kRun = -1;
 
 std::string ProgramName(const char* argv0) {
   if (argv0 == nullptr || *argv0 == '\0') return "program";
@@ -24,9 +28,70 @@ std::string ProgramName(const char* argv0) {
   return slash ? slash + 1 : argv0;
 }
 
+// An argument as it may be shown on the user's terminal: control characters
+// escaped, a long one cut short.
+std::string Shown(const char* arg) {
+  constexpr size_t kMaxShown = 60;
+  std::string shown;
+  for (const char* c = arg; *c != '\0'; ++c) {
+    if (shown.size() >= kMaxShown) return shown + "...";
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      shown += hex;
+    } else {
+      shown += *c;
+    }
+  }
+  return shown;
+}
+
+bool IsOption(const char* arg) {
+  return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "--version") == 0 ||
+         std::strcmp(arg, "--list") == 0;
+}
+
+// Answers --help, --version or --list on standard output, or refuses any
+// other argument in one line on standard error. Returns the exit code, or
+// kRun when the program has no options or was given no arguments.
+int AnswerCommandLine(int argc, char** argv) {
+  vpc::ProgramAbout about;
+  if (argc <= 1 || !vpc::AboutProgram(about)) return kRun;
+  for (int i = 1; i < argc; ++i) {
+    if (IsOption(argv[i])) continue;
+    std::fprintf(stderr, "%s: %s '%s'. Try '%s --help'.\n", about.name.c_str(),
+                 argv[i][0] == '-' ? "unknown option" : "unexpected argument",
+                 Shown(argv[i]).c_str(), about.name.c_str());
+    return kBadArgumentExit;
+  }
+  std::string answer;
+  if (std::strcmp(argv[1], "--help") == 0) {
+    answer = about.help;
+  } else if (std::strcmp(argv[1], "--version") == 0) {
+    answer = about.name + " " + about.version + "\n";
+  } else {
+    answer = about.list;
+  }
+  errno = 0;
+  if (std::fwrite(answer.data(), 1, answer.size(), stdout) != answer.size() ||
+      std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", about.name.c_str(), argv[1],
+                 errno != 0 ? std::strerror(errno) : "write error");
+    return kBadArgumentExit;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int main(int, char** argv) {
+namespace vpc {
+// The programs define their own; the examples take no options.
+[[gnu::weak]] bool AboutProgram(ProgramAbout&) { return false; }
+}  // namespace vpc
+
+int main(int argc, char** argv) {
+  if (const int code = AnswerCommandLine(argc, argv); code != kRun) return code;
   std::setlocale(LC_CTYPE, "");
   const std::string program = ProgramName(argv[0]);
   vpc::IgnoreBrokenPipes();
