@@ -20,7 +20,7 @@ _start:
          * and a block too small for image, bss and stack is refused. 8086
          * code, and no interrupt until SP is inside. */
         cli
-        mov     2, %ax
+        mov     %cs:2, %ax
         mov     %cs, %bx
         sub     %bx, %ax        /* paragraphs from the PSP to the end */
         cmp     $0x1000, %ax

@@ -424,16 +424,19 @@ def hole_too_small(ctx):
 
 
 def unused_stack(dump):
-    """Bytes of the hole's "HOLE" pattern left under the stack of the
-    program that ran in it: the run of whole patterns nearest the top."""
+    """(unused, used) bytes of the stack of the program that ran in the hole:
+    the longest run of the hole's "HOLE" pattern left is what the stack never
+    reached between the program's data and its deepest point (gaps inside the
+    used part are short); what lies above it up to the block's top was used."""
     hole = dump.hole
-    offset = len(hole) - 4
-    while offset >= 0 and hole[offset:offset + 4] != b"HOLE":
-        offset -= 4
-    end = offset + 4
-    while offset >= 0 and hole[offset:offset + 4] == b"HOLE":
-        offset -= 4
-    return end - (offset + 4), len(hole) - end
+    best_start = best_end = start = 0
+    for offset in range(0, len(hole) + 4, 4):
+        if hole[offset:offset + 4] == b"HOLE":
+            continue
+        if offset - start > best_end - best_start:
+            best_start, best_end = start, offset
+        start = offset + 4
+    return best_end - best_start, len(hole) - best_end
 
 
 @case
