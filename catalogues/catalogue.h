@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "textui/short_text.h"
+#include "common/short_text.h"
 
 using ControlPiece = ShortText<4>;
 using WorkingText = ShortText<255>;

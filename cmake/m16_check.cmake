@@ -1,11 +1,8 @@
 # Compiles every given source with the real-mode DOS flags (compile only), so
 # nothing slips into the system's own code that g++ -m16 cannot build.
 separate_arguments(SOURCE_LIST UNIX_COMMAND "${SOURCES}")
-set(FLAGS -std=c++20 -m16 -march=i386 -Os -ffreestanding -nostdlib -fno-exceptions -fno-rtti
-    -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
-    -fcf-protection=none -fno-threadsafe-statics -fno-tree-loop-distribute-patterns
-    -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections
-    -Wall -Wextra -Wpedantic -Werror -I${ROOT})
+include(${ROOT}/platform/dos/dos_flags.cmake)
+set(FLAGS ${DOS_CXX_FLAGS} -Werror -I${ROOT})
 set(failed 0)
 foreach(src IN LISTS SOURCE_LIST)
   execute_process(COMMAND ${CXX} ${FLAGS} -c ${src} -o /dev/null RESULT_VARIABLE rc)

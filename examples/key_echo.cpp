@@ -1,11 +1,11 @@
 // Shows every code GetKey returns: how many keys so far and the last code on
 // row 3, the latest codes on row 5. Runs until Ctrl-C (Ctrl-Break) ends it.
+#include "common/short_text.h"
 #include "platform/program.h"
 #include "textui/console.h"
 #include "textui/cursor.h"
 #include "textui/draw.h"
 #include "textui/keys.h"
-#include "textui/short_text.h"
 #include "textui/video.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "textui/short_text.h"
+#include "common/short_text.h"
 
 #include <gtest/gtest.h>
 

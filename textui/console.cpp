@@ -1,5 +1,6 @@
 #include "textui/console.h"
 
+#include "platform/bios_data.h"
 #include "platform/pc.h"
 
 uint8_t ConsoleAttr = 0x07;
@@ -8,8 +9,6 @@ namespace {
 
 constexpr uint8_t kBlinkBit = 0x80;
 constexpr uint8_t kDefaultBottomRow = 24;
-constexpr uint16_t kBreakFlagWord = 0x0470;  // 0040:0070, its high byte is 0040:0071
-constexpr uint16_t kBreakFlag = 0x8000;
 constexpr uint8_t kBreakExitCode = 255;
 
 uint8_t bottom_row = kDefaultBottomRow;
@@ -48,7 +47,7 @@ void WriteChar(uint8_t c) {
 // The Ctrl-Break stop: what was typed is thrown away, "^C" and a line end
 // go out, and the program ends without its own end-of-run steps.
 void CheckBreak() {
-  if (!break_armed || !(pc::Pc().ReadLowWord(kBreakFlagWord) & kBreakFlag)) return;
+  if (!break_armed || !(pc::Pc().ReadLowWord(pc::kBreakFlagWord) & pc::kBreakFlagBit)) return;
   while (KeyWaiting()) ReadKeystroke();
   static constexpr uint8_t kBreakEcho[] = {'^', 'C', '\r', '\n'};
   for (uint8_t c : kBreakEcho) WriteChar(c);

@@ -1,5 +1,6 @@
 #include "textui/cursor.h"
 
+#include "platform/bios_data.h"
 #include "platform/pc.h"
 #include "textui/console.h"
 #include "textui/video.h"
@@ -17,7 +18,7 @@ void SetCursorShape(uint8_t start_line, uint8_t end_line) {
 }
 
 void NormalCursor() {
-  if (VideoSegment == 0xB000)
+  if (VideoSegment == pc::kMonoVideoSegment)
     SetCursorShape(12, 13);
   else
     SetCursorShape(6, 7);

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "textui/short_text.h"
+#include "common/short_text.h"
 
 ShortText<80> RepeatChar(uint8_t count, uint8_t ch);
 void ClearArea(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t fore, uint8_t back);

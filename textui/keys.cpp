@@ -1,5 +1,6 @@
 #include "textui/keys.h"
 
+#include "platform/bios_data.h"
 #include "platform/pc.h"
 #include "textui/console.h"
 
@@ -112,15 +113,15 @@ void SetKeyDefaults() {
 
 bool DetectMouse() {
   // No vector offset: no driver can be there, and int 33h must not be issued.
-  if (pc::Pc().ReadLowWord(0x00CC) == 0) return false;
+  if (pc::Pc().ReadLowWord(pc::kMouseVectorOffset) == 0) return false;
   pc::Registers r = Mouse(0);
-  pc::Int(0x33, r);
+  pc::Int(pc::kMouseInterrupt, r);
   return r.ax != 0;
 }
 
 void ReadMouse(ButtonState& buttons, int16_t& column, int16_t& row) {
   pc::Registers r = Mouse(3);
-  pc::Int(0x33, r);
+  pc::Int(pc::kMouseInterrupt, r);
   buttons = static_cast<ButtonState>(r.bx & 3u);
   column = static_cast<int16_t>(r.cx / 8u);
   row = static_cast<int16_t>(r.dx / 8u);
@@ -130,13 +131,13 @@ void SetMousePos(int16_t column, int16_t row) {
   pc::Registers r = Mouse(4);
   r.cx = static_cast<uint16_t>(column * 8 - 1);
   r.dx = static_cast<uint16_t>(row * 8 - 1);
-  pc::Int(0x33, r);
+  pc::Int(pc::kMouseInterrupt, r);
 }
 
 bool MousePressPending(int16_t button) {
   pc::Registers r = Mouse(5);
   r.bx = static_cast<uint16_t>(button);
-  pc::Int(0x33, r);
+  pc::Int(pc::kMouseInterrupt, r);
   return r.bx != 0;
 }
 

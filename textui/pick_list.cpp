@@ -1,5 +1,6 @@
 #include "textui/pick_list.h"
 
+#include "platform/bios_data.h"
 #include "textui/pick_run.h"
 #include "textui/video.h"
 
@@ -7,8 +8,6 @@ constinit PickListSettings PickSettings{};
 constinit PickListResult PickResult{};
 
 namespace {
-
-constexpr uint16_t kColourSegment = 0xB800;
 
 void NoKeyHook(KeyCode&, uint8_t) {}
 
@@ -137,7 +136,7 @@ void EndRun(const PickRunState& run, KeyCode last_key, uint8_t chosen) {
 
 void InitPickList() {
   PickListSettings& s = PickSettings;
-  bool colour = VideoSegment == kColourSegment;
+  bool colour = VideoSegment == pc::kColourVideoSegment;
   s.Column = 0;
   s.TopRow = 0;
   s.ColumnIsLeft = true;

@@ -24,8 +24,8 @@
 
 #include <stdint.h>
 
+#include "common/short_text.h"
 #include "textui/keys.h"
-#include "textui/short_text.h"
 
 // Called after every key the list reads, with the index (1-based) of the
 // highlighted item; may replace the key. Setting it to 0 makes the list

@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
+#include "common/short_text.h"
 #include "textui/keys.h"
-#include "textui/short_text.h"
 
 struct PickRunState {
   const uint8_t* Items;  // Count ShortTexts of declared length ItemLength, back to back

@@ -1,16 +1,15 @@
 #include "textui/video.h"
 
+#include "platform/bios_data.h"
 #include "platform/pc.h"
 
-uint16_t VideoSegment = 0xB800;
-uint16_t WriteSegment = 0xB800;
+uint16_t VideoSegment = pc::kColourVideoSegment;
+uint16_t WriteSegment = pc::kColourVideoSegment;
 uint16_t WriteOffset = 0;
 bool SnowCheck = false;
 
 namespace {
 
-constexpr uint16_t kMonoSegment = 0xB000;
-constexpr uint16_t kColourSegment = 0xB800;
 constexpr uint16_t kStatusPort = 0x3DA;
 constexpr uint8_t kDisplayNotEnabled = 0x01;
 constexpr uint8_t kVerticalRetrace = 0x08;
@@ -60,10 +59,10 @@ void DetectDisplay() {
   r.ax = 0x0F00;  // current video mode
   pc::Int(0x10, r);
   if (r.Al() == 7) {
-    VideoSegment = kMonoSegment;
+    VideoSegment = pc::kMonoVideoSegment;
     SnowCheck = false;
   } else {
-    VideoSegment = kColourSegment;
+    VideoSegment = pc::kColourVideoSegment;
     SnowCheck = !HasEgaOrBetter();
   }
   WriteSegment = VideoSegment;

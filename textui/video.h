@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "textui/short_text.h"
+#include "common/short_text.h"
 
 using TextAttr = uint8_t;
 

@@ -7,12 +7,8 @@
 # start-up code and run-time support; <target> is part of ALL.
 
 set(DOS_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(DOS_CXX_FLAGS
-    -std=c++20 -m16 -march=i386 -Os -ffreestanding -nostdlib -fno-exceptions -fno-rtti
-    -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
-    -fcf-protection=none -fno-threadsafe-statics -fno-tree-loop-distribute-patterns
-    -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections
-    -Wall -Wextra -Wpedantic -I${PROJECT_SOURCE_DIR})
+include(${DOS_PLATFORM_DIR}/dos_flags.cmake)
+list(APPEND DOS_CXX_FLAGS -I${PROJECT_SOURCE_DIR})
 file(GLOB DOS_PLATFORM_SOURCES CONFIGURE_DEPENDS ${DOS_PLATFORM_DIR}/*.cpp ${DOS_PLATFORM_DIR}/*.S)
 list(APPEND DOS_PLATFORM_SOURCES ${PROJECT_SOURCE_DIR}/platform/pc.cpp)
 

@@ -1,5 +1,5 @@
-/* Start-up and run-time support of the DOS .COM programs: checks the CPU, the
- * DOS version and the memory, sets up the segments and the stack, zeroes bss,
+/* Start-up and run-time support of the DOS .COM programs: checks the memory,
+ * the CPU and the DOS version, sets up the segments and the stack, zeroes bss,
  * takes over the division-error, Ctrl-Break and critical-error interrupts,
  * runs the static constructors and calls DosMain. Everything gcc calls is
  * entered with calll and returns with retl: gcc's -m16 code is 32-bit code
@@ -13,6 +13,26 @@
         .section .text.dos_start,"ax",@progbits
         .globl  _start
 _start:
+        /* DOSBox and some loaders start a .COM with SP = FFFEh even in a
+         * block smaller than 64 KiB, where the stack would lie above the
+         * block, over the next memory control block. So before the first
+         * push, SP goes to the block's real end (the word at PSP offset 2),
+         * and a block too small for image, bss and stack is refused. 8086
+         * code, and no interrupt until SP is inside. */
+        cli
+        mov     %cs:2, %ax
+        mov     %cs, %bx
+        sub     %bx, %ax        /* paragraphs from the PSP to the end */
+        cmp     $0x1000, %ax
+        jae     .Lwhole_segment
+        mov     $4, %cl
+        shl     %cl, %ax
+        mov     %ax, %sp
+.Lwhole_segment:
+        sti
+        cmp     $(__bss_end + MIN_STACK), %sp
+        jb      .Lno_memory
+
         /* An 8086 or an 80286 cannot run what follows: the flags register
          * tells them apart (bits 12-15 stick at 1 on the 8086, at 0 on the
          * 80286 in real mode). Only 8086 instructions until the test passes. */
@@ -41,11 +61,6 @@ _start:
         int     $0x21
         cmp     $3, %al
         jb      .Lold_dos
-
-        /* A .COM gets the whole segment when DOS has 64 KiB to give; with
-         * less, the stack would run into bss. */
-        cmp     $(__bss_end + MIN_STACK), %sp
-        jb      .Lno_memory
 
         mov     %cs, %ax
         mov     %ax, %ds

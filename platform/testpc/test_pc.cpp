@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/bios_data.h"
+
 namespace testpc {
 
 namespace {
@@ -46,7 +48,7 @@ size_t TestPc::Count(CallKind kind) const {
 }
 
 uint16_t TestPc::VideoWord(uint16_t segment, uint16_t offset) const {
-  const std::vector<uint16_t>& mem = segment == 0xB000 ? mono_ : colour_;
+  const std::vector<uint16_t>& mem = segment == pc::kMonoVideoSegment ? mono_ : colour_;
   return mem.at((offset / 2) % mem.size());
 }
 
@@ -57,7 +59,7 @@ std::string TestPc::Text(uint16_t segment, int column, int row, int count) const
 }
 
 void TestPc::FillVideo(uint16_t segment, uint16_t word) {
-  std::vector<uint16_t>& mem = segment == 0xB000 ? mono_ : colour_;
+  std::vector<uint16_t>& mem = segment == pc::kMonoVideoSegment ? mono_ : colour_;
   std::fill(mem.begin(), mem.end(), word);
 }
 
@@ -107,7 +109,7 @@ uint16_t TestPc::ReadLowWord(uint16_t offset) {
 }
 
 void TestPc::StoreVideoWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  std::vector<uint16_t>& mem = segment == 0xB000 ? mono_ : colour_;
+  std::vector<uint16_t>& mem = segment == pc::kMonoVideoSegment ? mono_ : colour_;
   mem.at((offset / 2) % mem.size()) = value;
   Call call = MakeCall(CallKind::StoreVideoWord);
   call.segment = segment;

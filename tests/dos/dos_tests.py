@@ -11,7 +11,9 @@ needs were not built), with the reason on stdout.
 import argparse
 import os
 import re
+import struct
 import sys
+from dataclasses import dataclass
 
 from dosbox_harness import DosBox, ExpectedScreen, dosbox_path
 
@@ -335,6 +337,135 @@ def p2200_mouse(ctx):
     r = ctx.run(P2200, keys=["Space"], mouse=".R")
     check_printer(r, [1], P2200_BYTES)
     check(r.exit_code == 0, f"right button: exit code {r.exit_code}, want 0")
+
+
+# Too little memory: MEMGUARD leaves a hole of free memory under a guard
+# block, and the program is loaded into the hole.
+
+NOT_ENOUGH_MEMORY = b"Not enough memory.\r\n"
+PARAGRAPH = 16
+
+
+@dataclass
+class MemoryDump:
+    """A MEMGUARD file: where the hole and the guard are, and their bytes."""
+
+    hole_segment: int
+    hole_paragraphs: int
+    guard_paragraphs: int
+    environment_paragraphs: int
+    psp: int  # of the MEMGUARD run that saved it
+    chain_broken: bool
+    hole: bytes
+    guard_mcb: bytes
+    guard: bytes
+
+    @classmethod
+    def parse(cls, data):
+        seg, hole, guard, env, psp, broken = struct.unpack_from("<6H", data)
+        body = data[16:]
+        check(len(body) == (hole + 1 + guard) * PARAGRAPH, "MEMGUARD file cut short")
+        h = hole * PARAGRAPH
+        return cls(seg, hole, guard, env, psp, broken != 0, body[:h], body[h:h + PARAGRAPH],
+                   body[h + PARAGRAPH:])
+
+    @property
+    def program_psp(self):  # where a .COM started after MEMGUARD gets its PSP
+        return self.hole_segment + self.environment_paragraphs + 1
+
+
+def first_difference(a, b):
+    return next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
+
+
+def run_in_hole(ctx, program, paragraphs, keys):
+    """Runs the program in a hole of that many paragraphs; checks that the
+    guard above the hole and DOS's memory chain came through unchanged."""
+    r = ctx.run(program, keys=keys, before=[f"MEMGUARD {paragraphs}"], after=["MEMGUARD C"])
+    what = f"{program} in a hole of {paragraphs * PARAGRAPH} bytes"
+    check("MEMB.BIN" in r.files, f"{what}: MEMGUARD could not make the hole")
+    check("MEMA.BIN" in r.files, f"{what}: DOSBox ended before the check after the program "
+                                 f"(a broken memory chain?); exit code {r.exit_code}")
+    before, after = MemoryDump.parse(r.files["MEMB.BIN"]), MemoryDump.parse(r.files["MEMA.BIN"])
+    check(not before.chain_broken, f"{what}: memory chain broken before the program")
+    check(not after.chain_broken, f"{what}: DOS's memory chain is broken after the program")
+    check(after.guard_mcb == before.guard_mcb,
+          f"{what}: guard MCB changed: {before.guard_mcb.hex(' ')} -> {after.guard_mcb.hex(' ')}")
+    # The guard's last paragraph is PSP:FFF0h, DOS's own: its loader leaves
+    # the program's return address and a zero word there (the program's
+    # first instruction runs with SP = FFFAh), whatever the program does.
+    ours_before, ours_after = before.guard[:-PARAGRAPH], after.guard[:-PARAGRAPH]
+    if ours_after != ours_before:
+        at = first_difference(ours_before, ours_after)
+        changed = sum(x != y for x, y in zip(ours_before, ours_after))
+        at += (before.hole_paragraphs - before.environment_paragraphs) * PARAGRAPH
+        raise Failure(f"{what}: {changed} guard bytes changed, the first at PSP:{at:04X}h")
+    check(after.psp == before.program_psp,
+          f"{what}: the check ran at {after.psp:04X}h, not where the program was "
+          f"({before.program_psp:04X}h): the hole is not where the test thinks")
+    return r, after
+
+
+def refused(r):
+    return r.exit_code == 1 and r.output == NOT_ENOUGH_MEMORY and r.printer is None
+
+
+def ran(r):
+    return r.exit_code == 0 and r.output == b"" and r.printer == b""
+
+
+@case
+def hole_too_small(ctx):
+    for program in (P2200, KX1180):
+        r, _ = run_in_hole(ctx, program, 16 * 1024 // PARAGRAPH, ["Esc"])
+        check(r.exit_code == 1, f"{program}: exit code {r.exit_code}, want 1")
+        check(r.output == NOT_ENOUGH_MEMORY, f"{program}: output {r.output!r}")
+        check(r.printer is None, f"{program}: LPT1 was opened")
+
+
+def unused_stack(dump):
+    """(unused, used) bytes of the stack of the program that ran in the hole:
+    the longest run of the hole's "HOLE" pattern left is what the stack never
+    reached between the program's data and its deepest point (gaps inside the
+    used part are short); what lies above it up to the block's top was used."""
+    hole = dump.hole
+    best_start = best_end = start = 0
+    for offset in range(0, len(hole) + 4, 4):
+        if hole[offset:offset + 4] == b"HOLE":
+            continue
+        if offset - start > best_end - best_start:
+            best_start, best_end = start, offset
+        start = offset + 4
+    return best_end - best_start, len(hole) - best_end
+
+
+@case
+def hole_just_big_enough(ctx):
+    # The smallest hole the program accepts, found by halving between 16 KiB
+    # (refused) and 60 KiB (runs); every run leaves the guard alone.
+    low, high = 16 * 1024 // PARAGRAPH, 60 * 1024 // PARAGRAPH
+    r, _ = run_in_hole(ctx, P2200, low, ["Esc"])
+    check(refused(r), f"{low} paragraphs: not refused: code {r.exit_code}, {r.output!r}")
+    r, _ = run_in_hole(ctx, P2200, high, ["Esc"])
+    check(ran(r), f"{high} paragraphs: did not run: code {r.exit_code}, {r.output!r}")
+    while high - low > 1:
+        middle = (low + high) // 2
+        r, _ = run_in_hole(ctx, P2200, middle, ["Esc"])
+        if ran(r):
+            high = middle
+        else:
+            check(refused(r), f"{middle} paragraphs: neither ran nor refused: code "
+                              f"{r.exit_code}, output {r.output!r}, printer {r.printer!r}")
+            low = middle
+    # In the smallest hole it does its job, and its stack stays above its data.
+    r, after = run_in_hole(ctx, P2200, high, ["Space", "Down", "Space", "Enter"])
+    check_printer(r, [1, 2], P2200_BYTES)
+    check(r.exit_code == 0, f"{high} paragraphs: exit code {r.exit_code}, want 0")
+    check_cleared(r, "colour")
+    left, used = unused_stack(after)
+    check(left >= 256, f"{high} paragraphs: the stack came within {left} bytes of the "
+                       f"program's data ({used} bytes of stack used)")
+    print(f"smallest hole {high * PARAGRAPH} bytes; stack used {used} bytes, {left} left")
 
 
 def main():

@@ -128,6 +128,7 @@ class Result:
     screens: dict = field(default_factory=dict)  # key read number or "E" -> Screen
     vectors_before: bytes | None = None  # 0000:0000 to 0000:04FF
     vectors_after: bytes | None = None
+    files: dict = field(default_factory=dict)  # every file left on C:, by upper-case name
     seconds: float = 0.0
     timed_out: bool = False
 
@@ -143,14 +144,15 @@ class DosBox:
         self.timeout = timeout
 
     def run(self, program, args="", machine="svga_s3", keys=(), snaps=(), mouse="",
-            printer_options="", vectors=False, end_screen=True, before=()):
+            printer_options="", vectors=False, end_screen=True, before=(), after=()):
         """Runs one program once.
 
         keys: key names typed as the program asks for keys; snaps: key read
         numbers before which the screen is saved; mouse: MOUSEHK events;
         printer_options: LPTCAP options; vectors: save the vector table and
         the BIOS data area before and after; end_screen: save the screen
-        after the program; before: helper commands run just before it.
+        after the program; before: helper commands run just before it;
+        after: helper commands run just after it.
         """
         with tempfile.TemporaryDirectory(prefix="dosbox-") as tmp:
             folder = os.path.join(tmp, "c")
@@ -160,7 +162,7 @@ class DosBox:
             name = os.path.basename(program).upper()
             shutil.copy(program, os.path.join(folder, name))
             for helper in ("KEYFEED.COM", "SNAP.COM", "LPTCAP.COM", "MOUSEHK.COM", "VECDUMP.COM",
-                           "BRKFLAG.COM"):
+                           "BRKFLAG.COM", "MEMGUARD.COM"):
                 shutil.copy(os.path.join(self.helpers_dir, helper), os.path.join(folder, helper))
             with open(os.path.join(folder, "KEYS.BIN"), "wb") as f:
                 for w in key_words(keys):
@@ -176,6 +178,7 @@ class DosBox:
                 bat.append("VECDUMP B")
             bat.append(f"{name} {args} >OUT.TXT".replace("  ", " "))
             bat += exit_code_lines("E", "EXIT.TXT")
+            bat += list(after)
             if vectors:
                 bat.append("VECDUMP A")
             if end_screen:
@@ -221,6 +224,9 @@ class DosBox:
             seconds=seconds,
             timed_out=timed_out,
         )
+        for n, path in files.items():
+            with open(path, "rb") as f:
+                result.files[n] = f.read()
         for n, path in files.items():
             if n.startswith("SNAP") and n.endswith(".BIN") and n != "SNAP.COM":
                 key = n[4:-4]

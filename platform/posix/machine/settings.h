@@ -17,9 +17,9 @@
 #include <functional>
 #include <string>
 
-namespace vpc {
+#include "platform/posix/machine/adapter.h"
 
-enum class Adapter { kVga, kEga, kCga, kMono };
+namespace vpc {
 
 struct Settings {
   Adapter adapter = Adapter::kVga;

@@ -21,8 +21,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/bios_data.h"
 #include "platform/pc.h"
-#include "platform/posix/machine/settings.h"
+#include "platform/posix/machine/adapter.h"
 
 namespace vpc {
 
@@ -40,7 +41,9 @@ class VideoBios {
 
   Adapter Kind() const { return adapter_; }
   bool Monochrome() const { return adapter_ == Adapter::kMono; }
-  uint16_t Segment() const { return Monochrome() ? 0xB000 : 0xB800; }
+  uint16_t Segment() const {
+    return Monochrome() ? pc::kMonoVideoSegment : pc::kColourVideoSegment;
+  }
   uint8_t Mode() const { return mode_; }
   int Rows() const { return rows_; }
   bool Blink() const { return blink_; }

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/bios_data.h"
+
 namespace vpc {
 namespace {
 
-constexpr uint16_t kMouseVector = 0x00CC;
-constexpr uint16_t kBreakWord = 0x0470;  // its high byte is 0040:0071
-constexpr uint16_t kBreakBit = 0x8000;
 constexpr uint16_t kMouseHandlerOffset = 0x0010;  // any non-zero offset: a driver is there
 // Key checks this close together are a program that only polls for a key:
 // it has nothing to do until input (or a signal) comes.
@@ -48,7 +47,7 @@ void VirtualPc::Interrupt(uint8_t number, pc::Registers& regs) {
     case 0x21:
       dos_.Interrupt21(regs);
       break;
-    case 0x33:
+    case pc::kMouseInterrupt:
       // A query that finds the mouse moved or clicked hands the program
       // work: the key check that follows it must not wait.
       if (mouse_ && input_.Mouse().Changed()) activity_ = true;
@@ -63,10 +62,10 @@ uint8_t VirtualPc::InPort(uint16_t port) { return port == 0x3DA ? video_.ReadSta
 
 uint16_t VirtualPc::ReadLowWord(uint16_t offset) {
   switch (offset) {
-    case kMouseVector:
+    case pc::kMouseVectorOffset:
       return mouse_ ? kMouseHandlerOffset : 0;
-    case kBreakWord:
-      return break_seen_ ? kBreakBit : 0;
+    case pc::kBreakFlagWord:
+      return break_seen_ ? pc::kBreakFlagBit : 0;
     default:
       return 0;
   }
