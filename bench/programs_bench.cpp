@@ -20,27 +20,20 @@
 // Ends with 1 when p2200menu misses a target that does not hang on the
 // machine's speed: bytes (its own and against the peers), wake-ups, peak
 // memory. Times are only reported.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogues/catalogue.h"
+#include "tests/support/clock.h"
+#include "tests/support/pty_terminal.h"
 
 namespace {
 
@@ -59,178 +52,51 @@ constexpr int kFirstQuietMs = 300;  // the first screen is complete after this m
 constexpr int kStepQuietMs = 80;
 constexpr int kIdleMs = 3000;
 
-double NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-struct Burst {
-  size_t bytes = 0;
-  double last_ms = 0;  // when its last byte came
-};
+using termtest::Burst;
+using termtest::NowMs;
 
 // One program in a pseudo-terminal, its output shown by libvterm.
 class Session {
  public:
-  ~Session() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-    if (vt_) vterm_free(vt_);
-  }
-
   bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
-    vt_ = vterm_new(kRows, kCols);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-
-    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8",
-                                    std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : ""),
-                                    std::string("HOME=") + (getenv("HOME") ? getenv("HOME") : "/")};
-    env.insert(env.end(), extra_env.begin(), extra_env.end());
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    winsize ws{};
-    ws.ws_row = kRows;
-    ws.ws_col = kCols;
-    start_ms_ = NowMs();
-    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      execvpe(args[0], args.data(), envp.data());
-      _exit(127);
+    termtest::RunOptions options;
+    options.rows = kRows;
+    options.cols = kCols;
+    for (const std::string& e : extra_env) {
+      const size_t eq = e.find('=');
+      options.env[e.substr(0, eq)] = e.substr(eq + 1);
     }
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    return clock_getcpuclockid(pid_, &cpu_clock_) == 0;
+    return pty_.Start(argv, options);
   }
 
   // Reads until the output has been quiet for quiet_ms (or timeout_ms).
-  Burst Read(int quiet_ms, int timeout_ms) {
-    Burst b;
-    const double end = NowMs() + timeout_ms;
-    for (;;) {
-      int wait = static_cast<int>(std::min<double>(quiet_ms, end - NowMs()));
-      if (wait <= 0) break;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, wait) <= 0) break;
-      size_t got = Drain();
-      if (got == 0) break;  // the program has gone
-      b.bytes += got;
-      b.last_ms = NowMs();
-    }
-    return b;
-  }
+  Burst Read(int quiet_ms, int timeout_ms) { return pty_.Settle(quiet_ms, timeout_ms); }
 
   // A key as xterm would send it, and the answer to it.
   Burst Key(VTermKey key, double& sent_ms) {
-    vterm_keyboard_key(vt_, key, VTERM_MOD_NONE);
-    char buf[64];
-    size_t n = vterm_output_read(vt_, buf, sizeof buf);
+    const std::string bytes = pty_.KeyBytes(key);
     sent_ms = NowMs();
-    Write(buf, n);
+    pty_.Send(bytes);
     return Read(kStepQuietMs, 2000);
   }
 
   // Sends Esc and waits for the process to end; the time it took, or -1.
   double EscToExit() {
-    vterm_keyboard_key(vt_, VTERM_KEY_ESCAPE, VTERM_MOD_NONE);
-    char buf[16];
-    size_t n = vterm_output_read(vt_, buf, sizeof buf);
+    const std::string bytes = pty_.KeyBytes(VTERM_KEY_ESCAPE);
     const double sent = NowMs();
-    Write(buf, n);
-    while (NowMs() - sent < 5000) {
-      int status;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        ended_ = true;
-        return NowMs() - sent;
-      }
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 1) > 0) Drain();
-    }
-    return -1;
+    pty_.Send(bytes);
+    if (!pty_.WaitForEnd(5000)) return -1;
+    return NowMs() - sent;
   }
 
-  bool Shows(const std::string& text) const {
-    for (int row = 0; row < kRows; ++row) {
-      std::string line;
-      for (int col = 0; col < kCols; ++col) {
-        VTermScreenCell cell;
-        vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-        uint32_t c = cell.chars[0];
-        line += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : ' ';
-      }
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  double CpuMs() const {
-    timespec t{};
-    clock_gettime(cpu_clock_, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-  }
-  // A field of /proc/<pid>/status, as a number (kB for memory).
-  long Status(const std::string& field) const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-    }
-    return -1;
-  }
-  double StartMs() const { return start_ms_; }
-  bool Running() {
-    if (ended_) return false;
-    int status;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) ended_ = true;
-    return !ended_;
-  }
+  bool Shows(const std::string& text) const { return pty_.ScreenContains(text); }
+  double CpuMs() const { return pty_.CpuMs(); }
+  long Status(const std::string& field) const { return pty_.Status(field); }
+  double StartMs() const { return pty_.StartMs(); }
+  bool Running() { return pty_.Running(); }
 
  private:
-  size_t Drain() {
-    size_t total = 0;
-    char buf[16384];
-    for (;;) {
-      ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      total += static_cast<size_t>(n);
-      vterm_input_write(vt_, buf, static_cast<size_t>(n));
-      // Answers the terminal owes the program (device attributes and the like).
-      char answer[256];
-      for (size_t a; (a = vterm_output_read(vt_, answer, sizeof answer)) > 0;) Write(answer, a);
-    }
-    return total;
-  }
-  void Write(const char* data, size_t size) {
-    while (size > 0) {
-      ssize_t n = write(master_, data, size);
-      if (n > 0) {
-        data += n;
-        size -= static_cast<size_t>(n);
-      } else if (n < 0 && errno == EAGAIN) {
-        Drain();
-      } else {
-        return;
-      }
-    }
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  bool ended_ = false;
-  clockid_t cpu_clock_{};
-  double start_ms_ = 0;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
+  termtest::PtyTerminal pty_;
 };
 
 struct Figures {

@@ -5,12 +5,14 @@
 
 #include <string>
 
-#include "tests/e2e/pty_vterm.h"
+#include "tests/support/clock.h"
+#include "tests/support/keys.h"
+#include "tests/support/pty_terminal.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kWaitMs = 5000;
+using namespace termtest;
 
 class KeyEcho : public ::testing::Test {
  protected:

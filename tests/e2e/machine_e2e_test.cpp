@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "tests/e2e/pty_vterm.h"
+#include "tests/support/clock.h"
+#include "tests/support/pty_terminal.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kWaitMs = 5000;
+using namespace termtest;
 
 bool StartProbe(PtyTerminal& pty, const char* probe) {
   RunOptions options;

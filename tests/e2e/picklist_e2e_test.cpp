@@ -5,17 +5,15 @@
 #include <map>
 #include <string>
 
-#include "tests/e2e/pty_vterm.h"
+#include "tests/support/ansi_colour.h"
+#include "tests/support/clock.h"
+#include "tests/support/keys.h"
+#include "tests/support/pty_terminal.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kWaitMs = 5000;
-constexpr char kDown[] = "\x1b[B";
-constexpr char kPgDn[] = "\x1b[6~";
-
-// A BIOS colour as the terminal's palette index: red and blue swapped.
-int Ansi(int bios) { return (bios & 8) | ((bios & 1) << 2) | (bios & 2) | ((bios & 4) >> 2); }
+using namespace termtest;
 
 // The sixteen colour names, longest 13: a 20-column window at columns 30..49
 // (0-based 29..48), frame rows 3..14, item rows 0-based 3..12.
