@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,49 +56,22 @@ constexpr int kIdleMs = 3000;
 using termtest::Burst;
 using termtest::NowMs;
 
-// One program in a pseudo-terminal, its output shown by libvterm.
-class Session {
- public:
-  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
-    termtest::RunOptions options;
-    options.rows = kRows;
-    options.cols = kCols;
-    for (const std::string& e : extra_env) {
-      const size_t eq = e.find('=');
-      options.env[e.substr(0, eq)] = e.substr(eq + 1);
-    }
-    return pty_.Start(argv, options);
-  }
+// A key as xterm would send it, and the answer to it.
+Burst Key(termtest::PtyTerminal& s, VTermKey key, double& sent_ms) {
+  const std::string bytes = s.KeyBytes(key);
+  sent_ms = NowMs();
+  s.Send(bytes);
+  return s.Settle(kStepQuietMs, 2000);
+}
 
-  // Reads until the output has been quiet for quiet_ms (or timeout_ms).
-  Burst Read(int quiet_ms, int timeout_ms) { return pty_.Settle(quiet_ms, timeout_ms); }
-
-  // A key as xterm would send it, and the answer to it.
-  Burst Key(VTermKey key, double& sent_ms) {
-    const std::string bytes = pty_.KeyBytes(key);
-    sent_ms = NowMs();
-    pty_.Send(bytes);
-    return Read(kStepQuietMs, 2000);
-  }
-
-  // Sends Esc and waits for the process to end; the time it took, or -1.
-  double EscToExit() {
-    const std::string bytes = pty_.KeyBytes(VTERM_KEY_ESCAPE);
-    const double sent = NowMs();
-    pty_.Send(bytes);
-    if (!pty_.WaitForEnd(5000)) return -1;
-    return NowMs() - sent;
-  }
-
-  bool Shows(const std::string& text) const { return pty_.ScreenContains(text); }
-  double CpuMs() const { return pty_.CpuMs(); }
-  long Status(const std::string& field) const { return pty_.Status(field); }
-  double StartMs() const { return pty_.StartMs(); }
-  bool Running() { return pty_.Running(); }
-
- private:
-  termtest::PtyTerminal pty_;
-};
+// Sends Esc and waits for the process to end; the time it took, or -1.
+double EscToExit(termtest::PtyTerminal& s) {
+  const std::string bytes = s.KeyBytes(VTERM_KEY_ESCAPE);
+  const double sent = NowMs();
+  s.Send(bytes);
+  if (!s.WaitForEnd(5000)) return -1;
+  return NowMs() - sent;
+}
 
 struct Figures {
   double first_ms = 0;
@@ -124,22 +98,26 @@ double Median(std::vector<double> v) {
 
 // One run; nullopt (and why) when the program did not behave as a checklist.
 std::optional<Figures> Measure(const std::vector<std::string>& argv,
-                               const std::vector<std::string>& env, const std::string& first,
-                               std::string& why) {
-  Session s;
-  if (!s.Start(argv, env)) {
+                               const std::map<std::string, std::string>& env,
+                               const std::string& first, std::string& why) {
+  termtest::PtyTerminal s;
+  termtest::RunOptions options;
+  options.rows = kRows;
+  options.cols = kCols;
+  options.env = env;
+  if (!s.Start(argv, options)) {
     why = "cannot start";
     return std::nullopt;
   }
   Figures f;
   // Quiet, with the list shown (a busy machine may pause between writes).
   Burst b;
-  for (double end = NowMs() + 10000; NowMs() < end && s.Running() && !s.Shows(first);) {
-    Burst more = s.Read(kFirstQuietMs, 10000);
+  for (double end = NowMs() + 10000; NowMs() < end && s.Running() && !s.ScreenContains(first);) {
+    Burst more = s.Settle(kFirstQuietMs, 10000);
     b.bytes += more.bytes;
     if (more.bytes > 0) b.last_ms = more.last_ms;
   }
-  if (!s.Shows(first) || !s.Running()) {
+  if (!s.ScreenContains(first) || !s.Running()) {
     why = "no first screen";
     return std::nullopt;
   }
@@ -151,12 +129,12 @@ std::optional<Figures> Measure(const std::vector<std::string>& argv,
   std::vector<double> step_ms, scroll_ms;
   for (int i = 0; i < 60 && scroll_ms.size() < 3; ++i) {
     double sent;
-    b = s.Key(VTERM_KEY_DOWN, sent);
+    b = Key(s, VTERM_KEY_DOWN, sent);
     if (b.bytes == 0) {
       why = "no answer to Down";
       return std::nullopt;
     }
-    if (scroll_ms.empty() && s.Shows(first)) {
+    if (scroll_ms.empty() && s.ScreenContains(first)) {
       step_ms.push_back(b.last_ms - sent);
       f.step_bytes = std::max(f.step_bytes, b.bytes);
     } else {
@@ -173,19 +151,19 @@ std::optional<Figures> Measure(const std::vector<std::string>& argv,
   f.scroll_ms = Median(scroll_ms);
 
   double sent;
-  b = s.Key(VTERM_KEY_PAGEDOWN, sent);
+  b = Key(s, VTERM_KEY_PAGEDOWN, sent);
   f.pgdn_bytes = b.bytes;
   f.pgdn_ms = b.last_ms - sent;
 
   const long switches = s.Status("voluntary_ctxt_switches");
   const double cpu = s.CpuMs(), t0 = NowMs();
-  while (NowMs() - t0 < kIdleMs) f.idle_bytes += s.Read(kIdleMs, kIdleMs - (NowMs() - t0)).bytes;
+  while (NowMs() - t0 < kIdleMs) f.idle_bytes += s.Settle(kIdleMs, kIdleMs - (NowMs() - t0)).bytes;
   const double window = NowMs() - t0;
   f.idle_cpu_ms = s.CpuMs() - cpu;
   f.wakeups = (s.Status("voluntary_ctxt_switches") - switches) * 1000.0 / window;
   f.peak_kib = s.Status("VmHWM");
 
-  f.esc_ms = s.EscToExit();
+  f.esc_ms = EscToExit(s);
   if (f.esc_ms < 0) {
     why = "Esc did not end it";
     return std::nullopt;
@@ -226,7 +204,7 @@ Figures Combine(const std::vector<Figures>& runs) {
 struct Subject {
   std::string name;
   std::vector<std::string> argv;
-  std::vector<std::string> env;
+  std::map<std::string, std::string> env;
   bool step_compares = true;  // its current entry is marked by a bar, as ours is
   std::optional<Figures> figures = {};
 };
@@ -314,7 +292,7 @@ int main(int argc, char** argv) {
   if (lpt1_fd >= 0) close(lpt1_fd);
 
   std::vector<Subject> subjects;
-  subjects.push_back({"p2200menu", {program}, {std::string("LPT1=") + lpt1_template}});
+  subjects.push_back({"p2200menu", {program}, {{"LPT1", lpt1_template}}});
   std::vector<std::string> dialog = {"dialog", "--no-items", "--title", "P2200XE", "--checklist",
                                      "",       "0",          "0",       "20"};
   dialog.insert(dialog.end(), list.begin(), list.end());
