@@ -4,7 +4,6 @@
 // through libvterm to check they draw the frame. Ends with 1 when ours sends
 // more bytes than ncurses for any update or a stream draws something else.
 //   renderer_bench [--quick]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "platform/posix/terminal/cp437.h"
 #include "platform/posix/terminal/renderer.h"
 #include "tests/support/ansi_colour.h"
+#include "tests/support/clock.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/vterm_screen.h"
 
@@ -116,10 +116,10 @@ int main(int argc, char** argv) {
     double total = 0;
     for (int k = 0; k < iterations; ++k) {
       vpc::Renderer r(primed);
-      const auto t0 = std::chrono::steady_clock::now();
+      const double t0 = termtest::NowMs();
       const std::string out = r.Render(FrameOf(*cases[i].after));
-      const auto t1 = std::chrono::steady_clock::now();
-      total += std::chrono::duration<double, std::nano>(t1 - t0).count();
+      const double t1 = termtest::NowMs();
+      total += (t1 - t0) * 1e6;  // ns
       if (out.size() != bytes.size()) return 1;
     }
     ours[i].ns = total / iterations;

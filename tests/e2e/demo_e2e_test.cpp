@@ -7,6 +7,7 @@
 
 #include "tests/support/ansi_colour.h"
 #include "tests/support/clock.h"
+#include "tests/support/keys.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/terminal_expect.h"
 #include "tests/support/test_case.h"
@@ -213,7 +214,7 @@ TEST_P(DemoSignals, GivesTheTerminalBack) {
   Demo demo;
   ASSERT_TRUE(demo.Ready());
   if (c.by_key) {
-    demo.pty.Send("\x03");
+    demo.pty.Send(kCtrlC);
   } else {
     demo.pty.Kill(c.sig);
   }

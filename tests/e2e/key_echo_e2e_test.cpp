@@ -100,7 +100,7 @@ TEST_F(KeyEcho, MouseReportsReachGetKeyAsPseudoKeys) {
 
 TEST_F(KeyEcho, CtrlCEndsWithCaretCAnd255OnARestoredTerminal) {
   Expect("z", 122, "z");
-  pty_.Send("\x03");
+  pty_.Send(kCtrlC);
   ASSERT_TRUE(pty_.WaitForEnd(kWaitMs));
   EXPECT_TRUE(pty_.End().exited);
   EXPECT_EQ(pty_.End().code, 255);

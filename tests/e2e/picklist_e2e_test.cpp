@@ -83,7 +83,7 @@ TEST(PickListE2e, BrowsePageTagAndEnter) {
   EXPECT_EQ(t.CellAt(kLastRow, kRight).glyph, "│");
   EXPECT_EQ(t.CellAt(kFirstRow - 1, kLeft).fg, Ansi(7));
 
-  demo.pty.Send("\r");
+  demo.pty.Send(kEnter);
   ASSERT_TRUE(demo.pty.WaitForText("Ended by key 13 on item 12; tagged:", kWaitMs))
       << t.ScreenText();
   EXPECT_NE(t.RowText(17).find("Light cyan"), std::string::npos);
@@ -114,9 +114,9 @@ TEST(PickListE2e, EscLeavesWithTheTagsSoFar) {
   ASSERT_TRUE(demo.Ready());
   demo.pty.Send(" ");
   ASSERT_TRUE(demo.WaitForCell(kFirstRow, kLeft + 2, "√"));
-  demo.pty.Send("\x1b[F");  // End
+  demo.pty.Send(kEnd);
   ASSERT_TRUE(demo.pty.WaitFor([&] { return demo.Item(kLastRow) == "White"; }, kWaitMs));
-  demo.pty.Send("\x1b");
+  demo.pty.Send(kEsc);
   ASSERT_TRUE(demo.pty.WaitForText("Ended by key 27 on item 16; tagged:", kWaitMs))
       << demo.pty.ScreenText();
   EXPECT_NE(demo.pty.RowText(17).find("Black"), std::string::npos);

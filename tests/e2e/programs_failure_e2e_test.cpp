@@ -70,7 +70,7 @@ TEST_P(EarlyEnds, CtrlCEndsWith255AndSendsNothing) {
   run.pty.Send(kSpace);  // tagged, but never sent
   ASSERT_TRUE(
       run.pty.WaitFor([&] { return run.pty.CellAt(kTop, p.left + 1).glyph == "√"; }, kWaitMs));
-  ASSERT_TRUE(run.Finish("\x03"));
+  ASSERT_TRUE(run.Finish(kCtrlC));
   EXPECT_TRUE(run.pty.End().exited);
   EXPECT_EQ(run.pty.End().code, 255);
   EXPECT_EQ(AfterLeaving(run.pty), "^C\r\r\n");
