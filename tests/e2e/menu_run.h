@@ -1,7 +1,7 @@
 // What the end-to-end tests of p2200menu and kx1180menu share: the two
 // programs and their windows, a run in a pseudo-terminal with LPT1 mapped to
-// a file of its own, and the screens written down in tests/fixtures (the same expectation the DOS
-// tests hold real DOS to).
+// a file of its own, and the screens written down in tests/fixtures (the
+// same expectation the DOS tests hold real DOS to).
 #pragma once
 
 #include <gtest/gtest.h>

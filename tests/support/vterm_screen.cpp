@@ -24,6 +24,13 @@ void AppendUtf8(std::string& s, uint32_t c) {
   }
 }
 
+// libvterm's mark on the cell right of a wide glyph.
+constexpr uint32_t kRightHalf = 0xFFFFFFFF;
+
+bool RightHalf(const VTermScreenCell& cell) {
+  return cell.chars[0] == kRightHalf || (cell.chars[0] == 0 && cell.width == 0);
+}
+
 int ColourIndex(const VTermColor& c, bool fg) {
   if (fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
@@ -138,7 +145,10 @@ Cell VtermScreen::At(int row, int col) const {
   Cell out;
   VTermScreenCell cell;
   if (!vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell)) return out;
-  if (cell.chars[0] != 0) {
+  if (RightHalf(cell)) {
+    out.glyph.clear();
+    out.ch = 0;
+  } else if (cell.chars[0] != 0) {
     out.ch = cell.chars[0];
     out.glyph.clear();
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
@@ -160,7 +170,7 @@ std::string VtermScreen::RowText(int row) const {
   for (int col = 0; col < cols_; ++col) {
     VTermScreenCell cell;
     if (!vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell)) break;
-    if (cell.chars[0] == 0 && cell.width == 0) continue;  // right half of a wide glyph
+    if (RightHalf(cell)) continue;
     if (cell.chars[0] == 0) {
       s += ' ';
       continue;

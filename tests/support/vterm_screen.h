@@ -16,8 +16,9 @@ namespace termtest {
 // ANSI colours, see ansi_colour.h), -1 the terminal's default; a direct
 // colour reads as 0x1000000 | RGB, which no palette index equals.
 struct Cell {
-  std::string glyph = " ";  // UTF-8; an erased cell reads " "
-  char32_t ch = U' ';       // its first code point
+  // UTF-8; an erased cell reads " ", the right half of a wide glyph "".
+  std::string glyph = " ";
+  char32_t ch = U' ';  // its first code point; 0 for the right half
   int fg = -1, bg = -1;
   bool bold = false, underline = false, reverse = false, blink = false, italic = false;
 };
