@@ -2,7 +2,6 @@
 // through ncurses. Run in a terminal; after each screen it writes a mark
 // "ESC ] 9999 ; <phase> ; <nanoseconds> BEL" so the caller can split the bytes.
 #include <curses.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -11,20 +10,15 @@
 
 #include "bench/pick_screens.h"
 #include "platform/posix/terminal/cp437.h"
+#include "tests/support/ansi_colour.h"
+#include "tests/support/clock.h"
 
 namespace {
 
 // A BIOS colour as a curses colour number (the ANSI order; 8..15 bright).
-short CursesColour(int c) {
-  const int ansi = (c & 2) | (c & 1) << 2 | (c & 4) >> 2;
-  return static_cast<short>(c < 8 ? ansi : 8 + ansi);
-}
+short CursesColour(int c) { return static_cast<short>(termtest::Ansi(c)); }
 
-long long Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
+long long Now() { return static_cast<long long>(termtest::NowMs() * 1e6); }
 
 void Mark(int phase, long long ns) {
   char buf[64];

@@ -20,27 +20,21 @@
 // Ends with 1 when p2200menu misses a target that does not hang on the
 // machine's speed: bytes (its own and against the peers), wake-ups, peak
 // memory. Times are only reported.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogues/catalogue.h"
+#include "tests/support/clock.h"
+#include "tests/support/pty_terminal.h"
 
 namespace {
 
@@ -59,179 +53,25 @@ constexpr int kFirstQuietMs = 300;  // the first screen is complete after this m
 constexpr int kStepQuietMs = 80;
 constexpr int kIdleMs = 3000;
 
-double NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+using termtest::Burst;
+using termtest::NowMs;
+
+// A key as xterm would send it, and the answer to it.
+Burst Key(termtest::PtyTerminal& s, VTermKey key, double& sent_ms) {
+  const std::string bytes = s.KeyBytes(key);
+  sent_ms = NowMs();
+  s.Send(bytes);
+  return s.Settle(kStepQuietMs, 2000);
 }
 
-struct Burst {
-  size_t bytes = 0;
-  double last_ms = 0;  // when its last byte came
-};
-
-// One program in a pseudo-terminal, its output shown by libvterm.
-class Session {
- public:
-  ~Session() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-    if (vt_) vterm_free(vt_);
-  }
-
-  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
-    vt_ = vterm_new(kRows, kCols);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-
-    std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8",
-                                    std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : ""),
-                                    std::string("HOME=") + (getenv("HOME") ? getenv("HOME") : "/")};
-    env.insert(env.end(), extra_env.begin(), extra_env.end());
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    winsize ws{};
-    ws.ws_row = kRows;
-    ws.ws_col = kCols;
-    start_ms_ = NowMs();
-    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      execvpe(args[0], args.data(), envp.data());
-      _exit(127);
-    }
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    return clock_getcpuclockid(pid_, &cpu_clock_) == 0;
-  }
-
-  // Reads until the output has been quiet for quiet_ms (or timeout_ms).
-  Burst Read(int quiet_ms, int timeout_ms) {
-    Burst b;
-    const double end = NowMs() + timeout_ms;
-    for (;;) {
-      int wait = static_cast<int>(std::min<double>(quiet_ms, end - NowMs()));
-      if (wait <= 0) break;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, wait) <= 0) break;
-      size_t got = Drain();
-      if (got == 0) break;  // the program has gone
-      b.bytes += got;
-      b.last_ms = NowMs();
-    }
-    return b;
-  }
-
-  // A key as xterm would send it, and the answer to it.
-  Burst Key(VTermKey key, double& sent_ms) {
-    vterm_keyboard_key(vt_, key, VTERM_MOD_NONE);
-    char buf[64];
-    size_t n = vterm_output_read(vt_, buf, sizeof buf);
-    sent_ms = NowMs();
-    Write(buf, n);
-    return Read(kStepQuietMs, 2000);
-  }
-
-  // Sends Esc and waits for the process to end; the time it took, or -1.
-  double EscToExit() {
-    vterm_keyboard_key(vt_, VTERM_KEY_ESCAPE, VTERM_MOD_NONE);
-    char buf[16];
-    size_t n = vterm_output_read(vt_, buf, sizeof buf);
-    const double sent = NowMs();
-    Write(buf, n);
-    while (NowMs() - sent < 5000) {
-      int status;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        ended_ = true;
-        return NowMs() - sent;
-      }
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 1) > 0) Drain();
-    }
-    return -1;
-  }
-
-  bool Shows(const std::string& text) const {
-    for (int row = 0; row < kRows; ++row) {
-      std::string line;
-      for (int col = 0; col < kCols; ++col) {
-        VTermScreenCell cell;
-        vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-        uint32_t c = cell.chars[0];
-        line += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : ' ';
-      }
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  double CpuMs() const {
-    timespec t{};
-    clock_gettime(cpu_clock_, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-  }
-  // A field of /proc/<pid>/status, as a number (kB for memory).
-  long Status(const std::string& field) const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-    }
-    return -1;
-  }
-  double StartMs() const { return start_ms_; }
-  bool Running() {
-    if (ended_) return false;
-    int status;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) ended_ = true;
-    return !ended_;
-  }
-
- private:
-  size_t Drain() {
-    size_t total = 0;
-    char buf[16384];
-    for (;;) {
-      ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      total += static_cast<size_t>(n);
-      vterm_input_write(vt_, buf, static_cast<size_t>(n));
-      // Answers the terminal owes the program (device attributes and the like).
-      char answer[256];
-      for (size_t a; (a = vterm_output_read(vt_, answer, sizeof answer)) > 0;) Write(answer, a);
-    }
-    return total;
-  }
-  void Write(const char* data, size_t size) {
-    while (size > 0) {
-      ssize_t n = write(master_, data, size);
-      if (n > 0) {
-        data += n;
-        size -= static_cast<size_t>(n);
-      } else if (n < 0 && errno == EAGAIN) {
-        Drain();
-      } else {
-        return;
-      }
-    }
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  bool ended_ = false;
-  clockid_t cpu_clock_{};
-  double start_ms_ = 0;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-};
+// Sends Esc and waits for the process to end; the time it took, or -1.
+double EscToExit(termtest::PtyTerminal& s) {
+  const std::string bytes = s.KeyBytes(VTERM_KEY_ESCAPE);
+  const double sent = NowMs();
+  s.Send(bytes);
+  if (!s.WaitForEnd(5000)) return -1;
+  return NowMs() - sent;
+}
 
 struct Figures {
   double first_ms = 0;
@@ -258,22 +98,26 @@ double Median(std::vector<double> v) {
 
 // One run; nullopt (and why) when the program did not behave as a checklist.
 std::optional<Figures> Measure(const std::vector<std::string>& argv,
-                               const std::vector<std::string>& env, const std::string& first,
-                               std::string& why) {
-  Session s;
-  if (!s.Start(argv, env)) {
+                               const std::map<std::string, std::string>& env,
+                               const std::string& first, std::string& why) {
+  termtest::PtyTerminal s;
+  termtest::RunOptions options;
+  options.rows = kRows;
+  options.cols = kCols;
+  options.env = env;
+  if (!s.Start(argv, options)) {
     why = "cannot start";
     return std::nullopt;
   }
   Figures f;
   // Quiet, with the list shown (a busy machine may pause between writes).
   Burst b;
-  for (double end = NowMs() + 10000; NowMs() < end && s.Running() && !s.Shows(first);) {
-    Burst more = s.Read(kFirstQuietMs, 10000);
+  for (double end = NowMs() + 10000; NowMs() < end && s.Running() && !s.ScreenContains(first);) {
+    Burst more = s.Settle(kFirstQuietMs, 10000);
     b.bytes += more.bytes;
     if (more.bytes > 0) b.last_ms = more.last_ms;
   }
-  if (!s.Shows(first) || !s.Running()) {
+  if (!s.ScreenContains(first) || !s.Running()) {
     why = "no first screen";
     return std::nullopt;
   }
@@ -285,12 +129,12 @@ std::optional<Figures> Measure(const std::vector<std::string>& argv,
   std::vector<double> step_ms, scroll_ms;
   for (int i = 0; i < 60 && scroll_ms.size() < 3; ++i) {
     double sent;
-    b = s.Key(VTERM_KEY_DOWN, sent);
+    b = Key(s, VTERM_KEY_DOWN, sent);
     if (b.bytes == 0) {
       why = "no answer to Down";
       return std::nullopt;
     }
-    if (scroll_ms.empty() && s.Shows(first)) {
+    if (scroll_ms.empty() && s.ScreenContains(first)) {
       step_ms.push_back(b.last_ms - sent);
       f.step_bytes = std::max(f.step_bytes, b.bytes);
     } else {
@@ -307,19 +151,19 @@ std::optional<Figures> Measure(const std::vector<std::string>& argv,
   f.scroll_ms = Median(scroll_ms);
 
   double sent;
-  b = s.Key(VTERM_KEY_PAGEDOWN, sent);
+  b = Key(s, VTERM_KEY_PAGEDOWN, sent);
   f.pgdn_bytes = b.bytes;
   f.pgdn_ms = b.last_ms - sent;
 
   const long switches = s.Status("voluntary_ctxt_switches");
   const double cpu = s.CpuMs(), t0 = NowMs();
-  while (NowMs() - t0 < kIdleMs) f.idle_bytes += s.Read(kIdleMs, kIdleMs - (NowMs() - t0)).bytes;
+  while (NowMs() - t0 < kIdleMs) f.idle_bytes += s.Settle(kIdleMs, kIdleMs - (NowMs() - t0)).bytes;
   const double window = NowMs() - t0;
   f.idle_cpu_ms = s.CpuMs() - cpu;
   f.wakeups = (s.Status("voluntary_ctxt_switches") - switches) * 1000.0 / window;
   f.peak_kib = s.Status("VmHWM");
 
-  f.esc_ms = s.EscToExit();
+  f.esc_ms = EscToExit(s);
   if (f.esc_ms < 0) {
     why = "Esc did not end it";
     return std::nullopt;
@@ -360,7 +204,7 @@ Figures Combine(const std::vector<Figures>& runs) {
 struct Subject {
   std::string name;
   std::vector<std::string> argv;
-  std::vector<std::string> env;
+  std::map<std::string, std::string> env;
   bool step_compares = true;  // its current entry is marked by a bar, as ours is
   std::optional<Figures> figures = {};
 };
@@ -448,7 +292,7 @@ int main(int argc, char** argv) {
   if (lpt1_fd >= 0) close(lpt1_fd);
 
   std::vector<Subject> subjects;
-  subjects.push_back({"p2200menu", {program}, {std::string("LPT1=") + lpt1_template}});
+  subjects.push_back({"p2200menu", {program}, {{"LPT1", lpt1_template}}});
   std::vector<std::string> dialog = {"dialog", "--no-items", "--title", "P2200XE", "--checklist",
                                      "",       "0",          "0",       "20"};
   dialog.insert(dialog.end(), list.begin(), list.end());

@@ -4,11 +4,6 @@
 // through libvterm to check they draw the frame. Ends with 1 when ours sends
 // more bytes than ncurses for any update or a stream draws something else.
 //   renderer_bench [--quick]
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +13,10 @@
 #include "bench/pick_screens.h"
 #include "platform/posix/terminal/cp437.h"
 #include "platform/posix/terminal/renderer.h"
-#include "tests/posix/vterm_screen.h"
+#include "tests/support/ansi_colour.h"
+#include "tests/support/clock.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/vterm_screen.h"
 
 namespace {
 
@@ -39,14 +37,14 @@ vpc::Frame FrameOf(const Screen& s) {
 
 // Whether a terminal that was fed `bytes` shows the screen: glyphs and colours.
 bool Shows(const std::string& bytes, const Screen& s) {
-  vpc_test::VtermScreen vt(bench::kRows, bench::kCols);
+  termtest::VtermScreen vt(bench::kRows, bench::kCols);
   vt.Feed(bytes);
   for (int r = 0; r < bench::kRows; ++r) {
     for (int c = 0; c < bench::kCols; ++c) {
       const uint16_t w = s[r * bench::kCols + c];
-      const vpc_test::ShownCell cell = vt.At(r, c);
-      const int ansi_bg = ((w >> 12) & 2) | ((w >> 12) & 1) << 2 | ((w >> 12) & 4) >> 2;
-      if (cell.ch != vpc::kCp437ToUnicode[w & 0xFF] || cell.bg != ansi_bg) return false;
+      const termtest::Cell cell = vt.At(r, c);
+      if (cell.ch != vpc::kCp437ToUnicode[w & 0xFF] || cell.bg != termtest::Ansi((w >> 12) & 7))
+        return false;
     }
   }
   return true;
@@ -60,41 +58,21 @@ struct Measure {
 
 // Runs curses_ref in a pseudo-terminal; the bytes of each phase, split at its marks.
 bool RunCurses(const char* path, std::vector<std::string>& phases, std::vector<long long>& ns) {
-  winsize ws{};
-  ws.ws_row = bench::kRows;
-  ws.ws_col = bench::kCols;
-  int master;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-  if (pid < 0) {
-    std::perror("forkpty");
+  termtest::PtyTerminal pty;
+  termtest::RunOptions options;
+  options.rows = bench::kRows;
+  options.cols = bench::kCols;
+  options.env = {{"LC_ALL", "C.UTF-8"}};
+  if (!pty.Start({path}, options)) {
+    std::fprintf(stderr, "cannot start %s\n", path);
     return false;
   }
-  if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    unsetenv("TERMINFO");
-    execl(path, path, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string all;
-  char buf[4096];
-  while (true) {
-    const ssize_t n = read(master, buf, sizeof buf);
-    if (n > 0) {
-      all.append(buf, n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // EIO once the child has gone
-    }
-  }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "curses_ref failed (status %d)\n", status);
+  if (!pty.WaitForEnd(30000) || !pty.End().exited || pty.End().code != 0) {
+    std::fprintf(stderr, "curses_ref failed (exit code %d, signal %d)\n", pty.End().code,
+                 pty.End().signal);
     return false;
   }
+  const std::string& all = pty.Output();
   const std::string mark = "\x1b]9999;";
   size_t pos = 0;
   while (true) {
@@ -138,10 +116,10 @@ int main(int argc, char** argv) {
     double total = 0;
     for (int k = 0; k < iterations; ++k) {
       vpc::Renderer r(primed);
-      const auto t0 = std::chrono::steady_clock::now();
+      const double t0 = termtest::NowMs();
       const std::string out = r.Render(FrameOf(*cases[i].after));
-      const auto t1 = std::chrono::steady_clock::now();
-      total += std::chrono::duration<double, std::nano>(t1 - t0).count();
+      const double t1 = termtest::NowMs();
+      total += (t1 - t0) * 1e6;  // ns
       if (out.size() != bytes.size()) return 1;
     }
     ours[i].ns = total / iterations;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/testpc/test_pc.h"
+#include "tests/support/test_case.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Adapter{"Ega", 3, false, false, true, 0xB800, false, 4},
                     Adapter{"Cga", 3, false, false, false, 0xB800, true, 4},
                     Adapter{"CgaGraphics", 4, false, false, false, 0xB800, true, 4}),
-    [](const testing::TestParamInfo<Adapter>& info) { return info.param.name; });
+    tests::CaseName());
 
 void ExpectSameRegisters(const pc::Registers& got, const pc::Registers& want, const char* step) {
   EXPECT_EQ(got.ax, want.ax) << step;

@@ -5,16 +5,20 @@
 
 #include <set>
 
-#include "tests/e2e/pty_vterm.h"
+#include "tests/support/ansi_colour.h"
+#include "tests/support/clock.h"
+#include "tests/support/keys.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/terminal_expect.h"
+#include "tests/support/test_case.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kWaitMs = 5000;
-constexpr char kReady[] = "Press any key";
+using namespace termtest;
+using tests::CaseName;
 
-// A BIOS colour as the terminal's palette index: red and blue swapped.
-int Ansi(int bios) { return (bios & 8) | ((bios & 1) << 2) | (bios & 2) | ((bios & 4) >> 2); }
+constexpr char kReady[] = "Press any key";
 
 class Demo {
  public:
@@ -33,14 +37,10 @@ class Demo {
   bool started_ = false;
 };
 
-// The terminal as the user had it: main screen, cursor shown, and every
-// mode the program switched on switched off again.
-void ExpectTerminalGivenBack(const PtyTerminal& pty) {
-  EXPECT_FALSE(pty.AltScreen());
-  EXPECT_TRUE(pty.CursorVisible());
-  EXPECT_EQ(pty.MouseMode(), 0);
-  EXPECT_TRUE(pty.ModesLeftSet().empty()) << "mode " << pty.ModesLeftSet().front() << " left set";
+// The terminal given back, after the program had used the alternate screen.
+void ExpectAltScreenGivenBack(const PtyTerminal& pty) {
   EXPECT_TRUE(pty.ModeEverSet(1049));
+  ExpectTerminalGivenBack(pty);
 }
 
 TEST(DemoE2e, ShowsBoxesInEveryStyleAndTheTitle) {
@@ -107,6 +107,7 @@ TEST(DemoE2e, ShowsAllCodePage437Glyphs) {
 }
 
 struct ColourCase {
+  const char* name;
   const char* blink;  // VPC_BLINK
 };
 
@@ -132,8 +133,10 @@ TEST_P(DemoColours, ShowsTheSixteenBySixteenColours) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Blink, DemoColours, testing::Values(ColourCase{"on"}, ColourCase{"off"}),
-                         [](const auto& info) { return std::string("blink_") + info.param.blink; });
+INSTANTIATE_TEST_SUITE_P(Blink, DemoColours,
+                         testing::Values(ColourCase{"blink_on", "on"},
+                                         ColourCase{"blink_off", "off"}),
+                         CaseName());
 
 TEST(DemoE2e, MonochromeAdapterShowsMdaAttributes) {
   Demo demo(Demo::Env{{"VPC_ADAPTER", "mono"}});
@@ -195,7 +198,7 @@ TEST(DemoE2e, AKeyEndsItCleanlyAndGivesTheTerminalBack) {
   ASSERT_TRUE(demo.pty.WaitForEnd(kWaitMs));
   EXPECT_TRUE(demo.pty.End().exited);
   EXPECT_EQ(demo.pty.End().code, 0);
-  ExpectTerminalGivenBack(demo.pty);
+  ExpectAltScreenGivenBack(demo.pty);
 }
 
 struct SignalCase {
@@ -211,7 +214,7 @@ TEST_P(DemoSignals, GivesTheTerminalBack) {
   Demo demo;
   ASSERT_TRUE(demo.Ready());
   if (c.by_key) {
-    demo.pty.Send("\x03");
+    demo.pty.Send(kCtrlC);
   } else {
     demo.pty.Kill(c.sig);
   }
@@ -229,7 +232,7 @@ TEST_P(DemoSignals, GivesTheTerminalBack) {
     EXPECT_FALSE(end.exited);
     EXPECT_EQ(end.signal, c.sig);
   }
-  ExpectTerminalGivenBack(demo.pty);
+  ExpectAltScreenGivenBack(demo.pty);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"sigterm", SIGTERM, false}, SignalCase{"sighup", SIGHUP, false},
                     SignalCase{"sigquit", SIGQUIT, false}, SignalCase{"sigabrt", SIGABRT, false},
                     SignalCase{"sigsegv", SIGSEGV, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DemoE2e, StopGivesTheTerminalBackAndResumeRedraws) {
   Demo demo;

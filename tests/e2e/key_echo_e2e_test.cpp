@@ -5,12 +5,14 @@
 
 #include <string>
 
-#include "tests/e2e/pty_vterm.h"
+#include "tests/support/clock.h"
+#include "tests/support/keys.h"
+#include "tests/support/pty_terminal.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kWaitMs = 5000;
+using namespace termtest;
 
 class KeyEcho : public ::testing::Test {
  protected:
@@ -98,7 +100,7 @@ TEST_F(KeyEcho, MouseReportsReachGetKeyAsPseudoKeys) {
 
 TEST_F(KeyEcho, CtrlCEndsWithCaretCAnd255OnARestoredTerminal) {
   Expect("z", 122, "z");
-  pty_.Send("\x03");
+  pty_.Send(kCtrlC);
   ASSERT_TRUE(pty_.WaitForEnd(kWaitMs));
   EXPECT_TRUE(pty_.End().exited);
   EXPECT_EQ(pty_.End().code, 255);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "tests/e2e/pty_vterm.h"
+#include "tests/support/clock.h"
+#include "tests/support/keys.h"
+#include "tests/support/pty_terminal.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kWaitMs = 5000;
+using namespace termtest;
 
 bool StartProbe(PtyTerminal& pty, const char* probe) {
   RunOptions options;
@@ -35,12 +37,12 @@ TEST(MachineE2e, AProgramThatNeverAsksForAKeyEndsOnTheThirdCtrlC) {
   PtyTerminal pty;
   ASSERT_TRUE(StartProbe(pty, "busy"));
   // Presses a person makes, apart: signals that come together merge.
-  pty.Send("\x03");
+  pty.Send(kCtrlC);
   pty.Pump(100);
-  pty.Send("\x03");
+  pty.Send(kCtrlC);
   EXPECT_FALSE(pty.WaitForEnd(300));  // two are taken as Ctrl-Break for it to see
   EXPECT_TRUE(pty.AltScreen());
-  pty.Send("\x03");
+  pty.Send(kCtrlC);
   ASSERT_TRUE(pty.WaitForEnd(kWaitMs));
   EXPECT_FALSE(pty.End().exited);
   EXPECT_EQ(pty.End().signal, SIGINT);

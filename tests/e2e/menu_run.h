@@ -1,46 +1,31 @@
 // What the end-to-end tests of p2200menu and kx1180menu share: the two
 // programs and their windows, a run in a pseudo-terminal with LPT1 mapped to
-// a file of its own, the keys, and the screens written down in
-// tests/fixtures (the same expectation the DOS tests hold real DOS to).
+// a file of its own, and the screens written down in tests/fixtures (the
+// same expectation the DOS tests hold real DOS to).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogues/catalogue.h"
-#include "tests/e2e/pty_vterm.h"
+#include "tests/support/ansi_colour.h"
+#include "tests/support/clock.h"
+#include "tests/support/keys.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/terminal_expect.h"
+#include "tests/support/test_case.h"
 
 namespace e2e {
 
-constexpr int kWaitMs = 5000;
-
-// Keys as xterm sends them.
-constexpr char kDown[] = "\x1b[B";
-constexpr char kUp[] = "\x1b[A";
-constexpr char kEnd[] = "\x1b[F";
-constexpr char kPgDn[] = "\x1b[6~";
-constexpr char kEsc[] = "\x1b";
-constexpr char kEnter[] = "\r";
-constexpr char kSpace[] = " ";
-
-inline std::string Times(int n, const std::string& key) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += key;
-  return s;
-}
-
-// A BIOS colour as the terminal's palette index: red and blue swapped.
-constexpr int Ansi(int bios) {
-  return (bios & 8) | ((bios & 1) << 2) | (bios & 2) | ((bios & 4) >> 2);
-}
+// The terminal, its keys and its checks come from tests/support.
+using namespace termtest;
+using tests::CaseName;
 
 // One program and where its window stands (1-based columns and rows).
 struct MenuProgram {
@@ -58,9 +43,6 @@ inline const MenuProgram kPrograms[] = {
     {"kx1180menu", KX1180MENU, &KxP1180Catalogue, 25, 53, "[ KX-P1180 ]",
      "kx1180_first_screen.txt"},
 };
-inline std::string ProgramName(const testing::TestParamInfo<MenuProgram>& info) {
-  return info.param.name;
-}
 
 // The bytes entry i (1-based) sends, from the catalogue itself.
 inline std::string EntryBytes(const CommandCatalogue& catalogue, int i) {
@@ -84,33 +66,6 @@ inline std::string CellsText(const PtyTerminal& t, int row, int col, int n) {
   std::string s;
   for (int c = col; c < col + n; ++c) s += t.CellAt(row - 1, c - 1).glyph;
   return s;
-}
-
-// A directory of its own for one run, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/menu-e2e-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-inline bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // One program in an 80x25 pseudo-terminal (unless told otherwise) whose LPT1
@@ -163,12 +118,6 @@ class MenuRun {
   std::string lpt1_;
   bool started_ = false;
 };
-
-// The screen as the program showed it when it left the alternate screen.
-inline void ReplayUntilLeft(const PtyTerminal& run, PtyTerminal& replay) {
-  size_t left = run.Output().rfind("\x1b[?1049l");
-  replay.Replay(std::string_view(run.Output()).substr(0, left), run.Rows(), run.Cols());
-}
 
 // A screen as tests/fixtures writes it down: per row its glyphs and one
 // colour letter per cell, and the attribute byte of each letter on a colour
@@ -276,22 +225,6 @@ inline void ExpectScreen(PtyTerminal& t, const std::string& fixture, Display dis
   std::string report;
   EXPECT_EQ(CountMismatches(t, f, display, &report), 0) << fixture << "\n"
                                                         << report << t.ScreenText();
-}
-
-// The terminal as the user had it: main screen, cursor shown, and every
-// mode the program switched on switched off again.
-inline void ExpectTerminalGivenBack(const PtyTerminal& pty) {
-  EXPECT_FALSE(pty.AltScreen());
-  EXPECT_TRUE(pty.CursorVisible());
-  EXPECT_EQ(pty.MouseMode(), 0);
-  std::vector<int> left = pty.ModesLeftSet();
-  EXPECT_TRUE(left.empty()) << "mode " << left.front() << " left set";
-}
-
-// What came after the alternate screen was left.
-inline std::string AfterLeaving(const PtyTerminal& pty) {
-  size_t left = pty.Output().rfind("\x1b[?1049l");
-  return left == std::string::npos ? std::string() : pty.Output().substr(left + 8);
 }
 
 }  // namespace e2e

@@ -5,17 +5,15 @@
 #include <map>
 #include <string>
 
-#include "tests/e2e/pty_vterm.h"
+#include "tests/support/ansi_colour.h"
+#include "tests/support/clock.h"
+#include "tests/support/keys.h"
+#include "tests/support/pty_terminal.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kWaitMs = 5000;
-constexpr char kDown[] = "\x1b[B";
-constexpr char kPgDn[] = "\x1b[6~";
-
-// A BIOS colour as the terminal's palette index: red and blue swapped.
-int Ansi(int bios) { return (bios & 8) | ((bios & 1) << 2) | (bios & 2) | ((bios & 4) >> 2); }
+using namespace termtest;
 
 // The sixteen colour names, longest 13: a 20-column window at columns 30..49
 // (0-based 29..48), frame rows 3..14, item rows 0-based 3..12.
@@ -85,7 +83,7 @@ TEST(PickListE2e, BrowsePageTagAndEnter) {
   EXPECT_EQ(t.CellAt(kLastRow, kRight).glyph, "│");
   EXPECT_EQ(t.CellAt(kFirstRow - 1, kLeft).fg, Ansi(7));
 
-  demo.pty.Send("\r");
+  demo.pty.Send(kEnter);
   ASSERT_TRUE(demo.pty.WaitForText("Ended by key 13 on item 12; tagged:", kWaitMs))
       << t.ScreenText();
   EXPECT_NE(t.RowText(17).find("Light cyan"), std::string::npos);
@@ -116,9 +114,9 @@ TEST(PickListE2e, EscLeavesWithTheTagsSoFar) {
   ASSERT_TRUE(demo.Ready());
   demo.pty.Send(" ");
   ASSERT_TRUE(demo.WaitForCell(kFirstRow, kLeft + 2, "√"));
-  demo.pty.Send("\x1b[F");  // End
+  demo.pty.Send(kEnd);
   ASSERT_TRUE(demo.pty.WaitFor([&] { return demo.Item(kLastRow) == "White"; }, kWaitMs));
-  demo.pty.Send("\x1b");
+  demo.pty.Send(kEsc);
   ASSERT_TRUE(demo.pty.WaitForText("Ended by key 27 on item 16; tagged:", kWaitMs))
       << demo.pty.ScreenText();
   EXPECT_NE(demo.pty.RowText(17).find("Black"), std::string::npos);

@@ -60,7 +60,7 @@ const RunEnding kEndings[] = {
      [](int) {
        return Entries({3, 8, 27, 30});
      }},
-    {"every_entry_tagged", "",
+    {"all_tagged", "",
      [](int n) {
        std::vector<int> all;
        for (int i = 1; i <= n; ++i) all.push_back(i);
@@ -90,10 +90,7 @@ TEST_P(ProgramEndings, SendExactlyTheTaggedEntriesInListOrder) {
 INSTANTIATE_TEST_SUITE_P(Both, ProgramEndings,
                          testing::Combine(testing::ValuesIn(kPrograms),
                                           testing::ValuesIn(kEndings)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         CaseName());
 
 TEST(ProgramsE2e, EveryEntryHasBytesToSend) {
   // The catalogues the expectations above are built from are not empty.
@@ -264,7 +261,7 @@ TEST_P(ProgramScreens, LinuxConsole) {
   ExpectTerminalGivenBack(run.pty);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, ProgramScreens, testing::ValuesIn(kPrograms), ProgramName);
+INSTANTIATE_TEST_SUITE_P(Both, ProgramScreens, testing::ValuesIn(kPrograms), CaseName());
 
 // tmux with its own server, a detached 80x25 session, keys by send-keys
 // and the screen by capture-pane.

@@ -28,10 +28,10 @@ const PrinterCase kPrinterCases[] = {
     // A device that takes nothing: out of paper, on entry 1 (Form Feed).
     {"full_device", "/dev/full", kEnter, "Runtime error 159 at 0001:4000.", 159},
     // No such device: its open failed with 2, reported at the first tagged entry.
-    {"missing_device_tagged", "/dev/nonexistent-lp0",
+    {"no_device_tagged", "/dev/nonexistent-lp0",
      std::string(kDown) + kDown + kSpace + kDown + kSpace + kEsc, "Runtime error 002 at 0003:3C00.",
      2},
-    {"missing_device_nothing_tagged", "/dev/nonexistent-lp0", kEsc, nullptr, 0},
+    {"no_device_untagged", "/dev/nonexistent-lp0", kEsc, nullptr, 0},
 };
 
 class PrinterFailures : public testing::TestWithParam<std::tuple<MenuProgram, PrinterCase>> {};
@@ -59,10 +59,7 @@ TEST_P(PrinterFailures, ReportAfterTheTerminalIsGivenBack) {
 INSTANTIATE_TEST_SUITE_P(Both, PrinterFailures,
                          testing::Combine(testing::ValuesIn(kPrograms),
                                           testing::ValuesIn(kPrinterCases)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         CaseName());
 
 class EarlyEnds : public testing::TestWithParam<MenuProgram> {};
 
@@ -73,7 +70,7 @@ TEST_P(EarlyEnds, CtrlCEndsWith255AndSendsNothing) {
   run.pty.Send(kSpace);  // tagged, but never sent
   ASSERT_TRUE(
       run.pty.WaitFor([&] { return run.pty.CellAt(kTop, p.left + 1).glyph == "√"; }, kWaitMs));
-  ASSERT_TRUE(run.Finish("\x03"));
+  ASSERT_TRUE(run.Finish(kCtrlC));
   EXPECT_TRUE(run.pty.End().exited);
   EXPECT_EQ(run.pty.End().code, 255);
   EXPECT_EQ(AfterLeaving(run.pty), "^C\r\r\n");
@@ -97,6 +94,7 @@ TEST_P(EarlyEnds, WithoutATerminalSaysSoAndSendsNothing) {
 }
 
 struct SmallCase {
+  const char* name;
   int rows, cols;
   bool frame_visible;  // rows 2 to 23 and columns up to 53 fit
 };
@@ -133,15 +131,11 @@ TEST_P(SmallTerminals, SaySoAndStillWork) {
 
 INSTANTIATE_TEST_SUITE_P(Both, SmallTerminals,
                          testing::Combine(testing::ValuesIn(kPrograms),
-                                          testing::Values(SmallCase{20, 60, false},
-                                                          SmallCase{24, 80, true})),
-                         [](const auto& info) {
-                           const SmallCase& s = std::get<1>(info.param);
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::to_string(s.cols) + "x" + std::to_string(s.rows);
-                         });
+                                          testing::Values(SmallCase{"60x20", 20, 60, false},
+                                                          SmallCase{"80x24", 24, 80, true})),
+                         CaseName());
 
-INSTANTIATE_TEST_SUITE_P(Both, EarlyEnds, testing::ValuesIn(kPrograms), ProgramName);
+INSTANTIATE_TEST_SUITE_P(Both, EarlyEnds, testing::ValuesIn(kPrograms), CaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_case.h"
+
 namespace vpc {
 namespace {
 
 TEST(Cp437Test, NotableGlyphs) {
-  const struct {
-    int code;
-    char32_t glyph;
-  } kCases[] = {{0, U' '},   {16, U'►'},  {17, U'◄'},  {24, U'↑'},  {25, U'↓'},
-                {127, U'⌂'}, {251, U'√'}, {179, U'│'}, {218, U'┌'}, {255, U' '},
-                {1, U'☺'},   {65, U'A'},  {196, U'─'}, {201, U'╔'}, {219, U'█'}};
-  for (const auto& c : kCases) EXPECT_EQ(kCp437ToUnicode[c.code], c.glyph) << c.code;
+  const tests::TestCase<int, char32_t> kCases[] = {
+      {0, U' '},   {16, U'►'},  {17, U'◄'},  {24, U'↑'},  {25, U'↓'},
+      {127, U'⌂'}, {251, U'√'}, {179, U'│'}, {218, U'┌'}, {255, U' '},
+      {1, U'☺'},   {65, U'A'},  {196, U'─'}, {201, U'╔'}, {219, U'█'}};
+  tests::ExpectEach(kCases, [](int code) { return kCp437ToUnicode[code]; });
 }
 
 TEST(Cp437Test, UnicodeRoundTripAndNoControlGlyphs) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/posix/input_helpers.h"
+#include "tests/support/test_case.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ using vpc::KeyStroke;
 constexpr uint8_t kShift = vpc::kModShift, kAlt = vpc::kModAlt, kCtrl = vpc::kModCtrl;
 
 TEST(KeyTable, AltCountsBeforeCtrlAndCtrlBeforeShift) {
-  const struct {
-    KeyEvent key;
-    KeyStroke stroke;
-  } kCases[] = {
+  const tests::TestCase<KeyEvent, KeyStroke> kCases[] = {
       {{Key::kF1, kCtrl | kShift, 0}, {0x5E, 0x00}},
       {{Key::kF12, kAlt | kCtrl | kShift, 0}, {0x8C, 0x00}},
       {{Key::kChar, kAlt | kCtrl, 'a'}, {0x1E, 0x00}},
@@ -36,10 +34,9 @@ TEST(KeyTable, AltCountsBeforeCtrlAndCtrlBeforeShift) {
   };
   for (const auto& c : kCases) {
     KeyStroke got{0xEE, 0xEE};
-    EXPECT_TRUE(vpc::PcKeystroke(c.key, got))
-        << static_cast<int>(c.key.key) << " " << static_cast<uint32_t>(c.key.ch);
-    EXPECT_EQ(got, c.stroke) << static_cast<int>(c.key.key) << " "
-                             << static_cast<uint32_t>(c.key.ch);
+    EXPECT_TRUE(vpc::PcKeystroke(c.in, got))
+        << static_cast<int>(c.in.key) << " " << static_cast<uint32_t>(c.in.ch);
+    EXPECT_EQ(got, c.out) << static_cast<int>(c.in.key) << " " << static_cast<uint32_t>(c.in.ch);
   }
 }
 

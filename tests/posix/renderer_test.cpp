@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/posix/terminal/cp437.h"
-#include "tests/posix/vterm_screen.h"
+#include "tests/support/ansi_colour.h"
+#include "tests/support/vterm_screen.h"
 
 namespace vpc {
 namespace {
@@ -62,13 +63,10 @@ std::string After(Renderer& r, const Screen& first, const Screen& next) {
 
 const char* kClearBlack = "\x1b[?25l\x1b[0;40m\x1b[2J";
 
-int AnsiIndex(int bios) { return (bios & 0x0A) | (bios & 1) << 2 | (bios & 4) >> 2; }
-
 // What the terminal should show in (row, col) for the PC screen, written
 // from the adapter's rules; `blank` when only the background shows.
-vpc_test::ShownCell Expected(const Screen& s, const TerminalTraits& t, int row, int col,
-                             bool& blank) {
-  vpc_test::ShownCell want;
+termtest::Cell Expected(const Screen& s, const TerminalTraits& t, int row, int col, bool& blank) {
+  termtest::Cell want;
   blank = true;
   const bool too_small = s.rows > t.rows || t.cols < kCols;
   if (too_small && row == t.rows - 1) {
@@ -106,20 +104,20 @@ vpc_test::ShownCell Expected(const Screen& s, const TerminalTraits& t, int row, 
       fg &= 7;
       bg &= 7;
     }
-    want.fg = AnsiIndex(fg);
-    want.bg = AnsiIndex(bg);
+    want.fg = termtest::Ansi(fg);
+    want.bg = termtest::Ansi(bg);
   }
   blank = want.ch == U' ' && !want.reverse && !want.underline;
   return want;
 }
 
 // The terminal shows the screen: glyphs, colours, attributes, cursor.
-void ExpectShows(const vpc_test::VtermScreen& vt, const Screen& s, const TerminalTraits& t) {
+void ExpectShows(const termtest::VtermScreen& vt, const Screen& s, const TerminalTraits& t) {
   for (int r = 0; r < t.rows; ++r) {
     for (int c = 0; c < t.cols; ++c) {
       bool blank;
-      const vpc_test::ShownCell want = Expected(s, t, r, c, blank);
-      const vpc_test::ShownCell got = vt.At(r, c);
+      const termtest::Cell want = Expected(s, t, r, c, blank);
+      const termtest::Cell got = vt.At(r, c);
       bool ok = got.ch == want.ch && got.bg == want.bg && got.reverse == want.reverse &&
                 got.underline == want.underline;
       if (blank) {
@@ -460,7 +458,7 @@ TEST(RendererTest, LargerTerminalShowsTheScreenTopLeft) {
   Screen s;
   s.Text(24, 79, 0x1F, "Z");
   Renderer r(Traits(30, 100));
-  vpc_test::VtermScreen vt(30, 100);
+  termtest::VtermScreen vt(30, 100);
   vt.Feed(r.Render(s.AsFrame()));
   EXPECT_EQ(vt.At(24, 79).ch, U'Z');
   EXPECT_EQ(vt.At(24, 79).bg, 4);
@@ -480,7 +478,7 @@ TEST(RendererTest, InvalidateAndResizeRedrawEverything) {
   r.Resize(30, 90);
   EXPECT_EQ(r.Traits().rows, 30);
   EXPECT_EQ(r.Traits().cols, 90);
-  vpc_test::VtermScreen vt(30, 90);
+  termtest::VtermScreen vt(30, 90);
   vt.Feed("\x1b[41;4m" + std::string(30 * 90, 'x'));  // whatever was there before
   vt.Feed(r.Render(s.AsFrame()));
   ExpectShows(vt, s, r.Traits());
@@ -607,7 +605,7 @@ TEST(RendererPropertyTest, WithoutBackColourEraseOnlyDefaultColoursAreErased) {
     TerminalTraits t = Traits(25, p.Below(2) == 0 ? 80 : 100);
     t.back_colour_erase = false;
     Renderer r(t);
-    vpc_test::VtermScreen vt(t.rows, t.cols);
+    termtest::VtermScreen vt(t.rows, t.cols);
     Screen s = p.Fresh(25);
     int bg = -2;  // unknown at first
     for (int frame = 0; frame < 6; ++frame) {
@@ -639,7 +637,7 @@ TEST(RendererPropertyTest, AnyFrameAfterAnyFrameShowsTheNewFrame) {
         Traits(kTermRows[p.Below(7)], kTermCols[p.Below(5)], kColours[p.Below(3)], p.Below(5) != 0);
     const int pc_rows = kPcRows[p.Below(4)];
     Renderer r(t);
-    vpc_test::VtermScreen vt(t.rows, t.cols);
+    termtest::VtermScreen vt(t.rows, t.cols);
     Screen s = p.Fresh(pc_rows);
     for (int frame = 0; frame < 6; ++frame) {
       SCOPED_TRACE("run " + std::to_string(run) + " frame " + std::to_string(frame) + " terminal " +

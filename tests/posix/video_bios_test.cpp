@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_case.h"
+
 namespace vpc {
 namespace {
 
@@ -19,6 +21,7 @@ pc::Registers Call(VideoBios& bios, uint16_t ax, uint16_t bx = 0, uint16_t cx = 
 // What each adapter's BIOS answers to the questions a program asks at
 // start-up, with the registers as the program sets them.
 struct AdapterAnswers {
+  const char* name;
   Adapter adapter;
   uint8_t mode;        // 0Fh: AL
   uint8_t state_size;  // 1C00h, CX=7: AL
@@ -47,10 +50,11 @@ TEST_P(AdapterTable, AnswersAsThatAdaptersBios) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adapters, AdapterTable,
-    testing::Values(AdapterAnswers{Adapter::kVga, 3, 0x1C, 0x12, 0x0009, 24, 0xB800},
-                    AdapterAnswers{Adapter::kEga, 3, 0x00, 0x00, 0x0009, 24, 0xB800},
-                    AdapterAnswers{Adapter::kCga, 3, 0x00, 0x00, 0xFFFF, 0, 0xB800},
-                    AdapterAnswers{Adapter::kMono, 7, 0x00, 0x00, 0xFFFF, 0, 0xB000}));
+    testing::Values(AdapterAnswers{"Vga", Adapter::kVga, 3, 0x1C, 0x12, 0x0009, 24, 0xB800},
+                    AdapterAnswers{"Ega", Adapter::kEga, 3, 0x00, 0x00, 0x0009, 24, 0xB800},
+                    AdapterAnswers{"Cga", Adapter::kCga, 3, 0x00, 0x00, 0xFFFF, 0, 0xB800},
+                    AdapterAnswers{"Mono", Adapter::kMono, 7, 0x00, 0x00, 0xFFFF, 0, 0xB000}),
+    tests::CaseName());
 
 TEST(VideoBios, FontInformationGivesTheLastRowOfTallerScreens) {
   for (int rows : {25, 43, 50}) {

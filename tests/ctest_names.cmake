@@ -1,0 +1,30 @@
+# Fails when a test name is hard to read in `ctest -N`: a line longer than
+# 100 characters, or a parameterised test named by its index or by the
+# bytes of its parameter instead of by its case.
+#   cmake -DCTEST=... -DBUILD=... -P ctest_names.cmake
+execute_process(COMMAND ${CTEST} -N --test-dir ${BUILD} OUTPUT_VARIABLE listing
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed: ${status}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(bad "")
+set(count 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "Test +#[0-9]+: ")
+    math(EXPR count "${count} + 1")
+  endif()
+  string(LENGTH "${line}" length)
+  if(length GREATER 100)
+    string(APPEND bad "\n  longer than 100: ${line}")
+  elseif(line MATCHES "GetParam|-byte object|/[0-9]+$")
+    string(APPEND bad "\n  not named after its case: ${line}")
+  endif()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "ctest -N listed no tests:\n${listing}")
+endif()
+if(bad)
+  message(FATAL_ERROR "unreadable test names:${bad}")
+endif()
+message(STATUS "${count} test names, all readable")
