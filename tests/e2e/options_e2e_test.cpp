@@ -232,12 +232,10 @@ TEST(Readme, EntriesShownAreTheListsOwn) {
   EXPECT_GE(rows, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Options, testing::ValuesIn(kPrograms), ProgramName);
+INSTANTIATE_TEST_SUITE_P(Both, Options, testing::ValuesIn(kPrograms), CaseName());
 INSTANTIATE_TEST_SUITE_P(
     Both, Refusals, testing::Combine(testing::ValuesIn(kPrograms), testing::ValuesIn(kRefusals)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+    CaseName());
 
 }  // namespace
 }  // namespace e2e
