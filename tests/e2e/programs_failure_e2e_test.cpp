@@ -109,7 +109,9 @@ TEST_P(SmallTerminals, SaySoAndStillWork) {
   options.rows = size.rows;
   options.cols = size.cols;
   MenuRun run(p, {}, options);
-  const char kMessage[] = "Terminal too small: 80x25 needed";
+  // The size needed comes first: it shows in the narrowest terminal too.
+  const std::string kMessage =
+      std::string("80x25 needed: terminal too small").substr(0, static_cast<size_t>(size.cols));
   ASSERT_TRUE(run.pty.WaitForText(kMessage, kWaitMs)) << run.pty.ScreenText();
   EXPECT_NE(run.pty.RowText(size.rows - 1).find(kMessage), std::string::npos);
   if (size.frame_visible) {
@@ -134,7 +136,8 @@ TEST_P(SmallTerminals, SaySoAndStillWork) {
 INSTANTIATE_TEST_SUITE_P(Both, SmallTerminals,
                          testing::Combine(testing::ValuesIn(kPrograms),
                                           testing::Values(SmallCase{20, 60, false},
-                                                          SmallCase{24, 80, true})),
+                                                          SmallCase{24, 80, true},
+                                                          SmallCase{5, 20, false})),
                          [](const auto& info) {
                            const SmallCase& s = std::get<1>(info.param);
                            return std::string(std::get<0>(info.param).name) + "_" +

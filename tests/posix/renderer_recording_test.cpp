@@ -191,7 +191,14 @@ uint64_t RunHash(int run, Reach& reach) {
         m.Fresh(s);
       }
     }
-    const std::string bytes = r.Render(AsFrame(s));
+    Frame f = AsFrame(s);
+    // The line the renderer showed by itself when the recording was made.
+    std::string notice;
+    if (s.rows > r.Traits().rows || r.Traits().cols < kPcCols) {
+      notice = "Terminal too small: 80x" + std::to_string(s.rows) + " needed";
+    }
+    f.notice = notice;
+    const std::string bytes = r.Render(f);
     reach.Count(bytes);
     h = Fnv(h, bytes);
     m.Next(s);
