@@ -46,7 +46,11 @@ struct Maker {
     static const uint8_t kOdd[] = {' ', 0, 255, 0x03, 0x10, 0xC4, 0xDB, 0x7F};
     return Below(3) == 0 ? kOdd[Below(8)] : static_cast<uint8_t>(Below(256));
   }
-  uint16_t Word() { return static_cast<uint16_t>(Attr() << 8 | Char()); }
+  // One call at a time: the order of the draws must not be left to the compiler.
+  uint16_t Word() {
+    const uint8_t attr = Attr();
+    return static_cast<uint16_t>(attr << 8 | Char());
+  }
   void Row(Screen& s, int row) {
     for (int c = 0; c < kPcCols;) {
       const int n = std::min(kPcCols - c, 1 + Below(Below(3) == 0 ? 80 : 10));
@@ -185,7 +189,10 @@ uint64_t RunHash(int run, Reach& reach) {
     if (frame > 0) {
       const int event = m.Below(16);
       if (event == 0) r.Invalidate();
-      if (event == 1) r.Resize(kRows[m.Below(12)], kCols[m.Below(10)]);
+      if (event == 1) {
+        const int rows = kRows[m.Below(12)];
+        r.Resize(rows, kCols[m.Below(10)]);
+      }
       if (event == 2) {
         s.rows = kPcRows[m.Below(4)];
         m.Fresh(s);

@@ -38,7 +38,9 @@ std::string Horizontal(const PaintContext& ctx, int r, int from, int to, const T
     std::string s;
     ansi::Append(s, ansi::Op::kBack, from - to);
     best.Offer(std::move(s));
-    if (from - to <= kMostBackspaces) best.Offer(std::string(from - to, ansi::kBackspace));
+    if (from - to <= kMostBackspaces) {
+      best.Offer(std::string(static_cast<size_t>(from - to), ansi::kBackspace));
+    }
   }
   return std::move(best.Best());
 }
