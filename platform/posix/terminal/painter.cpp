@@ -13,6 +13,23 @@ constexpr int kShortestErase = 3;
 // How far a blank looks ahead for the text whose pen it may share.
 constexpr int kPenLookahead = 8;
 
+// A way to scroll starts in the margins it needs and leaves them reset,
+// which homes the cursor.
+Candidate StartScroll(const TermState& st, const ScrollOp& op, bool margins) {
+  Candidate way{std::string(), st};
+  if (margins) {
+    ansi::AppendMargins(way.bytes, op.top, op.bottom);
+    way.state.row = way.state.col = 0;
+  }
+  return way;
+}
+
+void EndScroll(Candidate& way, bool margins) {
+  if (!margins) return;
+  way.bytes += ansi::kResetMargins;
+  way.state.row = way.state.col = 0;
+}
+
 }  // namespace
 
 void Painter::HideCursor() {
@@ -44,46 +61,31 @@ void Painter::Scroll(const ScrollOp& op) {
   const bool up = op.shift > 0;
   const int k = up ? op.shift : -op.shift;
   const bool whole = op.top == 0 && op.bottom == ctx_.rows - 1;
-  // Each way starts in the margins it needs and leaves them reset, which
-  // homes the cursor.
-  auto start = [&](bool margins) {
-    Candidate way{std::string(), st_};
-    if (margins) {
-      ansi::AppendMargins(way.bytes, op.top, op.bottom);
-      way.state.row = way.state.col = 0;
-    }
-    return way;
-  };
-  auto finish = [](Candidate& way, bool margins) {
-    if (!margins) return;
-    way.bytes += ansi::kResetMargins;
-    way.state.row = way.state.col = 0;
-  };
   Cheapest<Candidate> best;
   // SU / SD.
   if (ctx_.scroll_csi) {
-    Candidate way = start(!whole);
+    Candidate way = StartScroll(st_, op, !whole);
     ansi::Append(way.bytes, up ? ansi::Op::kScrollUp : ansi::Op::kScrollDown, k);
-    finish(way, !whole);
+    EndScroll(way, !whole);
     best.Offer(std::move(way));
   }
   // IND / RI at the region's edge.
   {
-    Candidate way = start(!whole);
+    Candidate way = StartScroll(st_, op, !whole);
     MoveCursor(ctx_, up ? op.bottom : op.top, std::max(way.state.col, 0), way.state, way.bytes,
                nullptr);
     for (int i = 0; i < k; ++i) way.bytes += up ? ansi::kIndex : ansi::kReverseIndex;
-    finish(way, !whole);
+    EndScroll(way, !whole);
     best.Offer(std::move(way));
   }
   // DL / IL at the region's top; no margins needed down to the last row.
   {
     const bool margins = op.bottom != ctx_.rows - 1;
-    Candidate way = start(margins);
+    Candidate way = StartScroll(st_, op, margins);
     MoveCursor(ctx_, op.top, 0, way.state, way.bytes, nullptr);
     ansi::Append(way.bytes, up ? ansi::Op::kDeleteLines : ansi::Op::kInsertLines, k);
     way.state.col = -1;  // terminals differ on the column after these
-    finish(way, margins);
+    EndScroll(way, margins);
     best.Offer(std::move(way));
   }
   out_ += best.Best().bytes;
@@ -171,20 +173,20 @@ void Painter::EraseOrPrint(int r, int c, int n) {
   Candidate print{std::string(), st_};
   PrintRange(r, c, c + n, print.state, print.bytes);
 
-  // The move on to the next change, from where each way leaves the cursor.
-  auto move_on = [&](const Candidate& way) -> size_t {
-    if (next == cols) return 0;
-    TermState st = way.state;
-    std::string move;
-    MoveCursor(ctx_, r, next, st, move, m);
-    return move.size();
-  };
-  const size_t erase_extra = move_on(erase), print_extra = move_on(print);
+  // Counting the move on to the next change, from where each way leaves the cursor.
+  const size_t erase_extra = next < cols ? MoveCost(r, next, erase.state) : 0;
+  const size_t print_extra = next < cols ? MoveCost(r, next, print.state) : 0;
   Cheapest<Candidate> best;
   best.Offer(std::move(print), print_extra);
   best.Offer(std::move(erase), erase_extra);
   out_ += best.Best().bytes;
   st_ = best.Best().state;
+}
+
+size_t Painter::MoveCost(int r, int c, TermState st) const {
+  std::string move;
+  MoveCursor(ctx_, r, c, st, move, ShownRow(r));
+  return move.size();
 }
 
 void Painter::PrintRange(int r, int from, int to, TermState& st, std::string& out) {

@@ -3,6 +3,7 @@
 // state and the cells it shows are tracked as the bytes are produced.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/posix/terminal/display_cell.h"
@@ -29,6 +30,8 @@ class Painter {
  private:
   void DiffRow(int r);
   void EraseOrPrint(int r, int c, int n);
+  // The bytes of the cheapest move to (r, c) from the state st.
+  size_t MoveCost(int r, int c, TermState st) const;
   void PrintRange(int r, int from, int to, TermState& st, std::string& out);
   void Put(int r, int c, TermState& st, std::string& out);
   Cell* ShownRow(int r) const { return shown_ + r * ctx_.cols; }
