@@ -457,7 +457,7 @@ TEST(RendererTest, NoticeOnTheLastRow) {
   s.Text(0, 0, 0x07, "Top");
   s.Text(20, 0, 0x07, "Hidden");
   Renderer r(Traits(20, 40));
-  const std::string msg = "Terminal too small: 80x25 needed";
+  const std::string msg = "80x25 needed: terminal too small";
   s.notice = msg;
   EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[H\x1b[37mTop\x1b[20H\x1b[0;7m" +
                                        msg + std::string(40 - msg.size(), ' '));
