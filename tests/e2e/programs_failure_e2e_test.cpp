@@ -107,7 +107,9 @@ TEST_P(SmallTerminals, SaySoAndStillWork) {
   options.rows = size.rows;
   options.cols = size.cols;
   MenuRun run(p, {}, options);
-  const char kMessage[] = "Terminal too small: 80x25 needed";
+  // The size needed comes first: it shows in the narrowest terminal too.
+  const std::string kMessage =
+      std::string("80x25 needed: terminal too small").substr(0, static_cast<size_t>(size.cols));
   ASSERT_TRUE(run.pty.WaitForText(kMessage, kWaitMs)) << run.pty.ScreenText();
   EXPECT_NE(run.pty.RowText(size.rows - 1).find(kMessage), std::string::npos);
   if (size.frame_visible) {
@@ -132,7 +134,8 @@ TEST_P(SmallTerminals, SaySoAndStillWork) {
 INSTANTIATE_TEST_SUITE_P(Both, SmallTerminals,
                          testing::Combine(testing::ValuesIn(kPrograms),
                                           testing::Values(SmallCase{"60x20", 20, 60, false},
-                                                          SmallCase{"80x24", 24, 80, true})),
+                                                          SmallCase{"80x24", 24, 80, true},
+                                                          SmallCase{"20x5", 5, 20, false})),
                          CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Both, EarlyEnds, testing::ValuesIn(kPrograms), CaseName());

@@ -38,13 +38,21 @@ struct Screen {
     f.cursor_visible = cursor;
     f.cursor_row = cursor_row;
     f.cursor_col = cursor_col;
+    f.notice = notice;
     return f;
   }
   int rows;
   std::vector<uint16_t> cells;
   bool monochrome = false, blink = true, cursor = false;
   int cursor_row = 0, cursor_col = 0;
+  std::string notice;  // the last row's line
 };
+
+// What the virtual PC shows on the last row of a terminal too small for the
+// screen.
+void NoticeIfTooSmall(Screen& s, const TerminalTraits& t) {
+  s.notice = s.rows > t.rows || t.cols < kCols ? std::to_string(s.rows) + " rows needed" : "";
+}
 
 TerminalTraits Traits(int rows = 25, int cols = 80, int colours = 16, bool utf8 = true) {
   TerminalTraits t;
@@ -68,10 +76,8 @@ const char* kClearBlack = "\x1b[?25l\x1b[0;40m\x1b[2J";
 termtest::Cell Expected(const Screen& s, const TerminalTraits& t, int row, int col, bool& blank) {
   termtest::Cell want;
   blank = true;
-  const bool too_small = s.rows > t.rows || t.cols < kCols;
-  if (too_small && row == t.rows - 1) {
-    std::string msg = "Terminal too small: 80x" + std::to_string(s.rows) + " needed";
-    want.ch = col < static_cast<int>(msg.size()) ? msg[col] : ' ';
+  if (!s.notice.empty() && row == t.rows - 1) {
+    want.ch = col < static_cast<int>(s.notice.size()) ? s.notice[col] : ' ';
     want.reverse = true;
     blank = false;
     return want;
@@ -135,8 +141,8 @@ void ExpectShows(const termtest::VtermScreen& vt, const Screen& s, const Termina
       }
     }
   }
-  const bool too_small = s.rows > t.rows || t.cols < kCols;
-  const bool visible = s.cursor && s.cursor_row < std::min(s.rows, t.rows - (too_small ? 1 : 0)) &&
+  const bool visible = s.cursor &&
+                       s.cursor_row < std::min(s.rows, t.rows - (s.notice.empty() ? 0 : 1)) &&
                        s.cursor_col < std::min(kCols, t.cols);
   EXPECT_EQ(vt.CursorVisible(), visible);
   if (visible) {
@@ -444,12 +450,13 @@ TEST(RendererTest, ClearsWhenTheScreenEmpties) {
   EXPECT_EQ(After(r, a, b), "\x1b[40m\x1b[2J");
 }
 
-TEST(RendererTest, TooSmallTerminalSaysSo) {
+TEST(RendererTest, NoticeOnTheLastRow) {
   Screen s;
   s.Text(0, 0, 0x07, "Top");
   s.Text(20, 0, 0x07, "Hidden");
   Renderer r(Traits(20, 40));
-  const std::string msg = "Terminal too small: 80x25 needed";
+  const std::string msg = "80x25 needed: terminal too small";
+  s.notice = msg;
   EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[H\x1b[37mTop\x1b[20H\x1b[0;7m" +
                                        msg + std::string(40 - msg.size(), ' '));
 }
@@ -610,6 +617,7 @@ TEST(RendererPropertyTest, WithoutBackColourEraseOnlyDefaultColoursAreErased) {
     int bg = -2;  // unknown at first
     for (int frame = 0; frame < 6; ++frame) {
       SCOPED_TRACE("run " + std::to_string(run) + " frame " + std::to_string(frame));
+      NoticeIfTooSmall(s, t);
       const std::string bytes = r.Render(s.AsFrame());
       ExpectErasesInDefaultColours(bytes, bg);
       vt.Feed(bytes);
@@ -648,6 +656,7 @@ TEST(RendererPropertyTest, AnyFrameAfterAnyFrameShowsTheNewFrame) {
         r.Invalidate();
         vt.Feed("\x1b[0;43;1;4;7m\x1b[2J\x1b[5;5HJunk\x1b[?25h");  // what another program left
       }
+      NoticeIfTooSmall(s, t);
       const std::string bytes = r.Render(s.AsFrame());
       ExpectCleanBytes(bytes, t.utf8);
       scrolls += std::regex_search(bytes, kScroll);

@@ -4,6 +4,8 @@
 
 #include <deque>
 
+#include "tests/support/vterm_screen.h"
+
 namespace vpc {
 namespace {
 
@@ -228,6 +230,23 @@ TEST_F(VirtualPcTest, VideoServicesAndStatusPortReachTheAdapter) {
   for (int i = 0; i < 16; ++i) retrace |= (pc_.InPort(0x3DA) & 0x08) != 0;
   EXPECT_TRUE(retrace);
   EXPECT_EQ(pc_.InPort(0x60), 0xFF);
+}
+
+TEST_F(VirtualPcTest, ATerminalTooSmallShowsTheSizeNeededFirst) {
+  pc_.StoreVideoWord(0xB800, 0, 0x0758);
+  pc_.Flush();
+  term_.written.clear();
+  TerminalEvents resized;
+  resized.resized = true;
+  resized.rows = 5;
+  resized.cols = 20;
+  Script("", resized);
+  pc_.Flush();
+  termtest::VtermScreen vt(5, 20);
+  vt.Feed(term_.written);
+  EXPECT_EQ(vt.RowText(4), "80x25 needed: termin");
+  EXPECT_TRUE(vt.At(4, 0).reverse);
+  EXPECT_EQ(vt.At(0, 0).glyph, "X");  // what fits of the screen above it
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/bios_data.h"
+#include "platform/posix/machine/too_small_notice.h"
 
 namespace vpc {
 namespace {
@@ -103,6 +104,9 @@ void VirtualPc::Flush() {
   frame.cursor_visible = video_.CursorVisible();
   frame.cursor_row = video_.CursorRow();
   frame.cursor_col = video_.CursorCol();
+  const std::string notice =
+      TooSmallNotice(frame.rows, renderer_.Traits().rows, renderer_.Traits().cols);
+  frame.notice = notice;
   std::string bytes = renderer_.Render(frame);
   if (!bytes.empty()) terminal_.Write(bytes);
 }

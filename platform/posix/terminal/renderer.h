@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/posix/terminal/terminal_state.h"
 
 namespace vpc {
 
@@ -29,6 +32,9 @@ struct Frame {
   bool blink = true;                // attribute bit 7: blink (true) or bright background
   bool cursor_visible = false;
   int cursor_row = 0, cursor_col = 0;  // 0-based
+  // A line shown in reverse video on the terminal's last row, over the PC
+  // screen (empty: none).
+  std::string_view notice;
 };
 
 class Renderer {
@@ -43,25 +49,13 @@ class Renderer {
   const TerminalTraits& Traits() const { return traits_; }
 
  private:
-  // What the terminal was last told: cursor (-1 where unknown), SGR pen (a
-  // display cell without its character) and cursor visibility (-1 unknown).
-  struct TermState {
-    int row = -1, col = -1;
-    uint32_t pen = 0;
-    bool pen_known = false;
-    int cursor_shown = -1;
-  };
-  class Painter;
-  struct Layout {
-    int scroll_rows = 0;  // rows that show the PC screen (and may scroll)
-    bool cursor = false;  // the cursor shows on one of them
-  };
-  Layout BuildTarget(const Frame& frame);
+  // The frame's display cells into target_; how many rows show the PC screen.
+  int BuildTarget(const Frame& frame);
 
   TerminalTraits traits_;
-  std::vector<uint32_t> shown_;   // display cells the terminal shows, rows * cols
-  std::vector<uint32_t> target_;  // display cells of the frame being rendered
-  TermState state_;
+  std::vector<render::Cell> shown_;   // display cells the terminal shows, rows * cols
+  std::vector<render::Cell> target_;  // display cells of the frame being rendered
+  render::TermState state_;           // what the terminal was last told
   bool valid_ = false;
 };
 

@@ -318,7 +318,8 @@ void TtySession::Start(const std::string& program, bool mouse) {
   Append(restore_bytes, restore_size, sizeof restore_bytes, kAltScreenOff);
   if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
 
-  for (int sig : kSignalsToRestoreOn) SetHandler(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  for (int sig : kSignalsToRestoreOn)
+    SetHandler(sig, OnFatal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
   SetHandler(SIGINT, OnInterrupt, SA_RESTART);
   SetHandler(SIGWINCH, OnResize, SA_RESTART);
   SetHandler(SIGCONT, OnContinue, SA_RESTART);
