@@ -233,9 +233,10 @@ TEST(Readme, EntriesShownAreTheListsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Options, testing::ValuesIn(kPrograms), CaseName());
-INSTANTIATE_TEST_SUITE_P(
-    Both, Refusals, testing::Combine(testing::ValuesIn(kPrograms), testing::ValuesIn(kRefusals)),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Both, Refusals,
+                         testing::Combine(testing::ValuesIn(kPrograms),
+                                          testing::ValuesIn(kRefusals)),
+                         CaseName());
 
 }  // namespace
 }  // namespace e2e
