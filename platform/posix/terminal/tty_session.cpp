@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/posix/terminal/status_replies.h"
+
 namespace vpc {
 namespace {
 
@@ -254,86 +256,12 @@ int64_t MonotonicMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// The terminal's answers to our status requests (CSI 5n): ESC [ 0 n, or
-// ESC [ 3 n from a terminal that reports a fault. They are ours, not the
-// program's: an answer that arrives whole in one read is taken out of it.
-// One split across reads is still counted; its first part has gone to the
-// key decoder, which drops it as no key.
-class AnswerCounter {
- public:
-  // Takes the answers out of `bytes`; returns how many there were.
-  int Take(std::string& bytes) {
-    int answers = 0;
-    size_t kept = 0;
-    size_t here = 0;  // bytes of the match under way that are in `bytes`
-    for (char c : bytes) {
-      bytes[kept++] = c;
-      if (Fits(c)) {
-        ++matched_;
-        ++here;
-      } else {
-        matched_ = c == '\x1b' ? 1 : 0;
-        here = matched_;
-      }
-      if (matched_ == kLength) {
-        ++answers;
-        if (here == kLength) kept -= kLength;
-        matched_ = 0;
-        here = 0;
-      }
-    }
-    bytes.resize(kept);
-    return answers;
-  }
-
- private:
-  static constexpr size_t kLength = 4;
-  bool Fits(char c) const {
-    switch (matched_) {
-      case 0:
-        return c == '\x1b';
-      case 1:
-        return c == '[';
-      case 2:
-        return c == '0' || c == '3';
-      default:
-        return c == 'n';
-    }
-  }
-  size_t matched_ = 0;
-};
-
-// What the session knows of how fast the terminal answers. Asked once at
-// start (with mouse reporting only: nothing else needs the answer).
-constexpr char kStatusRequest[] = "\x1b[5n";
-// A terminal that has not answered the first request in this long is one
-// that does not answer: nothing more is asked of it, nothing waited for.
-constexpr int64_t kNoAnswerMs = 3000;
-// At the end, the answer is awaited for twice the time the first took and
-// a little more, never less than a fast terminal ever needs, never longer
-// than the bound.
-constexpr int64_t kLeastWaitMs = 150;
-constexpr int64_t kMostWaitMs = 3000;
-constexpr int64_t kWaitSlackMs = 100;
-// A terminal that does not answer: what is on its way is dropped once the
-// input has been quiet this long (at most the least wait in all).
+// A terminal that does not answer: what is on its way at the end is
+// dropped once the input has been quiet this long (at most the least wait
+// in all).
 constexpr int kQuietMs = 50;
 
-AnswerCounter answer_counter;
-int answers_due = 0;          // requests sent and not yet answered
-int64_t first_asked_ms = -1;  // when the first request went out
-int64_t answer_time_ms = -1;  // how long its answer took; -1 until it came
-
-void CountAnswers(std::string& bytes, int64_t now) {
-  int answers = answer_counter.Take(bytes);
-  if (answers == 0 || answers_due == 0) return;
-  if (answer_time_ms < 0) answer_time_ms = now - first_asked_ms;
-  answers_due = answers > answers_due ? 0 : answers_due - answers;
-}
-
-int64_t ExitWaitMs() {
-  return std::clamp(2 * answer_time_ms + kWaitSlackMs, kLeastWaitMs, kMostWaitMs);
-}
+StatusReplies replies;  // asked at start only with mouse reporting
 
 // At the end, while the terminal is still raw: mouse reporting off, and
 // what the terminal sends until then dropped, so that no mouse report and
@@ -341,30 +269,23 @@ int64_t ExitWaitMs() {
 // sent before its answer to a status request sent now was sent before it
 // saw reporting switched off: read up to that answer (and to the first
 // request's, when it is still due), however slow the terminal, within the
-// bounds above. False when Ctrl-C came meanwhile.
+// bounds StatusReplies sets. False when Ctrl-C came meanwhile.
 bool DropInputUntilAnswered() {
   static const char kMouseOffNow[] = "\x1b[?1003l\x1b[?1006l\x1b[?1000l";
   const int64_t start = MonotonicMs();
-  const bool answers = answers_due == 0 || start - first_asked_ms < kNoAnswerMs;
+  const bool answers = replies.Answers(start);
   WriteAll(out_fd, kMouseOffNow, sizeof kMouseOffNow - 1);
-  int64_t asked_ms = start;
   if (answers) {
-    WriteAll(out_fd, kStatusRequest, sizeof kStatusRequest - 1);
-    ++answers_due;
+    WriteAll(out_fd, StatusReplies::kRequest, sizeof StatusReplies::kRequest - 1);
+    replies.Asked(start);
   }
   bool interrupted = false;
   std::string bytes;
   for (;;) {
     int64_t now = MonotonicMs();
-    int64_t until;
-    if (!answers) {
-      until = std::min(start + kLeastWaitMs, now + kQuietMs);
-    } else if (answer_time_ms >= 0) {
-      until = asked_ms + ExitWaitMs();
-    } else {
-      until = first_asked_ms + kNoAnswerMs;  // the first answer is still due
-    }
-    if ((answers && answers_due == 0) || now >= until) break;
+    int64_t until = answers ? replies.Deadline(start)
+                            : std::min(start + StatusReplies::kLeastWaitMs, now + kQuietMs);
+    if ((answers && replies.Due() == 0) || now >= until) break;
     if (breaks.load() > 0) {
       interrupted = true;
       break;
@@ -384,7 +305,7 @@ bool DropInputUntilAnswered() {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     bytes.assign(buf, static_cast<size_t>(got));
-    CountAnswers(bytes, MonotonicMs());
+    replies.Take(bytes, MonotonicMs());
   }
   tcflush(in_fd, TCIFLUSH);
   return !interrupted && breaks.load() == 0;
@@ -455,9 +376,8 @@ void TtySession::Start(const std::string& program, bool mouse) {
   TerminalSignalsHeld held;
   SetUp();
   if (mouse) {  // how fast the terminal answers decides the wait at the end
-    WriteAll(out_fd, kStatusRequest, sizeof kStatusRequest - 1);
-    first_asked_ms = MonotonicMs();
-    answers_due = 1;
+    WriteAll(out_fd, StatusReplies::kRequest, sizeof StatusReplies::kRequest - 1);
+    replies.Asked(MonotonicMs());
   }
 }
 
@@ -482,7 +402,7 @@ TerminalEvents TtySession::Wait(int timeout_ms, std::string* input) {
     ssize_t got = read(in_fd, buf, sizeof buf);
     if (got > 0) {
       std::string bytes(buf, static_cast<size_t>(got));
-      CountAnswers(bytes, MonotonicMs());
+      replies.Take(bytes, MonotonicMs());
       *input += bytes;
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
       DieBy(SIGHUP);  // the terminal has gone away: as a hang-up would
