@@ -15,6 +15,8 @@
 #include <cstring>
 
 #include "platform/posix/terminal/status_replies.h"
+#include "platform/posix/terminal/stderr_capture.h"
+#include "platform/posix/terminal/write_all.h"
 
 namespace vpc {
 namespace {
@@ -30,8 +32,6 @@ size_t setup_size = 0;
 char restore_bytes[96];
 size_t restore_size = 0;
 int wake_pipe[2] = {-1, -1};
-int saved_stderr = -1;      // the real standard error while ours is kept
-int collected_stderr = -1;  // a temporary file holding it
 
 std::atomic<bool> screen_up{false};
 std::atomic<int> breaks{0};
@@ -57,23 +57,6 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 constexpr char kResetModes[] = "\x1b[0m\x1b[r\x1b[?25h";
 constexpr char kAltScreenOff[] = "\x1b[?1049l";
 
-void WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, -1);
-    } else {
-      return;  // the terminal is gone; nothing more can be shown
-    }
-  }
-}
-
 void Wake() {
   char c = 0;
   ssize_t ignored = write(wake_pipe[1], &c, 1);  // a full pipe already wakes
@@ -85,26 +68,6 @@ void RestoreTerminal(int when) {
   if (!screen_up.exchange(false)) return;
   WriteAll(out_fd, restore_bytes, restore_size);
   tcsetattr(in_fd, when, &saved_modes);
-}
-
-// Async-signal-safe: standard error back where it was.
-void PutBackStderr() {
-  if (saved_stderr < 0) return;
-  dup2(saved_stderr, STDERR_FILENO);
-  close(saved_stderr);
-  saved_stderr = -1;
-}
-
-// Async-signal-safe: what standard error received while the screen was up.
-void ShowKeptStderr() {
-  if (collected_stderr < 0 || saved_stderr >= 0) return;
-  char buf[4096];
-  lseek(collected_stderr, 0, SEEK_SET);
-  for (ssize_t n; (n = read(collected_stderr, buf, sizeof buf)) > 0;) {
-    WriteAll(STDERR_FILENO, buf, static_cast<size_t>(n));
-  }
-  close(collected_stderr);
-  collected_stderr = -1;
 }
 
 void SetHandler(int sig, void (*handler)(int), int flags) {
@@ -232,24 +195,6 @@ void SetUp() {
   screen_up = true;
 }
 
-// Keeps standard error in a temporary file while the screen is up, when it
-// would otherwise land on the screen.
-void CollectStderr() {
-  if (!isatty(STDERR_FILENO)) return;
-  const char* dir = getenv("TMPDIR");
-  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/vpc-stderr-XXXXXX";
-  int fd = mkostemp(path.data(), O_CLOEXEC);
-  if (fd < 0) return;
-  unlink(path.c_str());
-  saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (saved_stderr < 0) {
-    close(fd);
-    return;
-  }
-  collected_stderr = fd;
-  dup2(fd, STDERR_FILENO);
-}
-
 int64_t MonotonicMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -372,7 +317,7 @@ void TtySession::Start(const std::string& program, bool mouse) {
   SetHandler(SIGCONT, OnContinue, SA_RESTART);
   SetHandler(SIGTSTP, OnStop, SA_RESTART);
 
-  CollectStderr();
+  KeepStderr();
   TerminalSignalsHeld held;
   SetUp();
   if (mouse) {  // how fast the terminal answers decides the wait at the end
