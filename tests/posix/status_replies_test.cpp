@@ -58,7 +58,7 @@ struct WaitCase {
 
 const WaitCase kWaitCases[] = {
     {"fast", 2, StatusReplies::kLeastWaitMs},
-    {"200ms", 200, 500},
+    {"300ms", 300, 700},
     {"1000ms", 1000, 2100},
     {"very_slow", 2900, StatusReplies::kMostWaitMs},
 };

@@ -18,8 +18,10 @@ class StatusReplies {
   // not answer: it is asked nothing more.
   static constexpr int64_t kNoAnswerMs = 3000;
   // An answer is waited for up to twice as long as the first one took and
-  // a little more, never less than the least, never longer than the most.
-  static constexpr int64_t kLeastWaitMs = 150;
+  // a little more, never longer than the most; and never less than the
+  // least, so that a fast terminal's hiccup is not left for the shell (a
+  // terminal that answers ends the wait at once).
+  static constexpr int64_t kLeastWaitMs = 500;
   static constexpr int64_t kMostWaitMs = 3000;
   static constexpr int64_t kSlackMs = 100;
 

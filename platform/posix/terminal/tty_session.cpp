@@ -202,9 +202,9 @@ int64_t MonotonicMs() {
 }
 
 // A terminal that does not answer: what is on its way at the end is
-// dropped once the input has been quiet this long (at most the least wait
-// in all).
-constexpr int kQuietMs = 50;
+// dropped once the input has been quiet a moment, within a short bound.
+constexpr int64_t kQuietMs = 50;
+constexpr int64_t kMostQuietWaitMs = 150;
 
 StatusReplies replies;  // asked at start only with mouse reporting
 
@@ -228,8 +228,8 @@ bool DropInputUntilAnswered() {
   std::string bytes;
   for (;;) {
     int64_t now = MonotonicMs();
-    int64_t until = answers ? replies.Deadline(start)
-                            : std::min(start + StatusReplies::kLeastWaitMs, now + kQuietMs);
+    int64_t until =
+        answers ? replies.Deadline(start) : std::min(start + kMostQuietWaitMs, now + kQuietMs);
     if ((answers && replies.Due() == 0) || now >= until) break;
     if (breaks.load() > 0) {
       interrupted = true;
