@@ -159,6 +159,12 @@ class SlowTerminal {
     return left;
   }
 
+  // The terminal's modes as the program found them: lines edited and
+  // echoed, as a shell's terminal starts.
+  bool ModesGivenBack() const {
+    termios t;
+    return tcgetattr(shell_, &t) == 0 && (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+  }
   bool Ended() const { return ended_; }
   int Code() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
   int64_t EndedMs() const { return ended_ms_; }
@@ -220,6 +226,7 @@ TEST_P(SlowTerminals, LeaveNothingOfTheAnswerForTheShell) {
   ASSERT_TRUE(term.PumpUntil([&] { return term.Ended(); }, 2 * kNoAnswerMs + kWaitMs));
   EXPECT_EQ(term.Code(), 0);
   EXPECT_NE(term.Output().find("\x1b[?1049l"), std::string::npos);  // the screen given back
+  EXPECT_TRUE(term.ModesGivenBack());
   EXPECT_EQ(Hex(term.LeftForTheShell()), "");
   if (c.answer_ms == kNever && c.esc_after_ms > kNoAnswerMs) {
     EXPECT_EQ(term.Requests(), 1u);  // the one at the start; nothing asked at the end
@@ -263,6 +270,7 @@ TEST_P(BreakDuringTheWaitAtTheEnd, EndsWithCtrlCAnd255) {
   // Well before the wait would have ended by itself (a bound, not a measure).
   EXPECT_LT(term.EndedMs() - pressed, 1000);
   EXPECT_EQ(term.Code(), 255);
+  EXPECT_TRUE(term.ModesGivenBack());
   const std::string& out = term.Output();
   size_t left = out.rfind("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos);

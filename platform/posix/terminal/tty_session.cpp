@@ -150,6 +150,8 @@ void OnStop(int) {
 // Signals that change the terminal wait while a frame is being written, so
 // a frame is never cut by our own restore bytes.
 constexpr int kTerminalSignals[] = {SIGTSTP, SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGCONT, SIGWINCH};
+// While the end waits for the terminal's answer, only a stop, a resume and
+// a resize wait; Ctrl-C and the signals that end a run come through.
 constexpr int kSignalsThatWaitForTheEnd[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
 class TerminalSignalsHeld {
