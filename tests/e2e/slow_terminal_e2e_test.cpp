@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/terminal/status_replies.h"
 #include "tests/e2e/menu_run.h"
 
 namespace e2e {
@@ -30,7 +31,7 @@ constexpr char kAnswer[] = "\x1b[0n";
 constexpr int kNever = -1;
 // How long the program takes a terminal that has not answered to be one
 // that does not; the test waits past it to see that it is asked no more.
-constexpr int kNoAnswerMs = 3000;
+constexpr int kNoAnswerMs = static_cast<int>(vpc::StatusReplies::kNoAnswerMs);
 
 int64_t NowMs() {
   timespec ts;
