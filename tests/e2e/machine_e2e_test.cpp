@@ -2,7 +2,6 @@
 // program: stray standard error kept off the screen, and a stuck program
 // still ended by Ctrl-C.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include "tests/support/clock.h"
 #include "tests/support/keys.h"
@@ -44,8 +43,12 @@ TEST(MachineE2e, AProgramThatNeverAsksForAKeyEndsOnTheThirdCtrlC) {
   EXPECT_TRUE(pty.AltScreen());
   pty.Send(kCtrlC);
   ASSERT_TRUE(pty.WaitForEnd(kWaitMs));
-  EXPECT_FALSE(pty.End().exited);
-  EXPECT_EQ(pty.End().signal, SIGINT);
+  // The same ending as a program that sees Ctrl-Break: "^C" and 255.
+  EXPECT_TRUE(pty.End().exited);
+  EXPECT_EQ(pty.End().code, 255);
+  size_t left = pty.Output().rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_EQ(pty.Output().substr(left + 8), "^C\r\r\n");
   EXPECT_FALSE(pty.AltScreen());
   EXPECT_TRUE(pty.CursorVisible());
   EXPECT_TRUE(pty.ModesLeftSet().empty());

@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.Mouse().Interrupt33(pos);
     if (pos.cx >= 640 || pos.dx >= 200) __builtin_trap();
   }
+  in.ClearTypeAhead();  // what a full buffer held back is not the pause's
   now += 1000;
   in.Expire(now);
   if (in.Deadline() != -1) __builtin_trap();

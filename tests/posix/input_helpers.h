@@ -28,10 +28,12 @@ inline void Feed(vpc::TerminalInput& in, std::string_view bytes, int64_t now_ms)
   in.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now_ms);
 }
 
-// Everything in the keyboard buffer, read through int 16h function 00h.
+// Everything in the keyboard buffer, read through int 16h function 00h,
+// with what is held decoded as room is made.
 inline std::vector<vpc::KeyStroke> Drain(vpc::TerminalInput& in) {
   std::vector<vpc::KeyStroke> keys;
   for (;;) {
+    in.Continue();
     pc::Registers peek;
     peek.ax = 0x0100;
     in.Keyboard().Interrupt16(peek);

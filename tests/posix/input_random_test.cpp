@@ -47,7 +47,9 @@ TEST(RandomInput, ArbitraryBytesThenAKnownKeyStillDecodes) {
         ASSERT_LT(pos.cx, 640) << "seed " << seed << " round " << round;
         ASSERT_LT(pos.dx, 200) << "seed " << seed << " round " << round;
       }
-      // A pause longer than any timeout, then Down.
+      // What a full buffer held back goes with it; a pause longer than any
+      // timeout, then Down.
+      in.ClearTypeAhead();
       now += vpc::KeyDecoder::kSequenceTimeoutMs + 1;
       bool explicit_expire = round % 2 == 0;
       if (explicit_expire) {

@@ -71,8 +71,8 @@ class DecoderTest : public ::testing::Test {
 
 TEST_F(DecoderTest, LoneEscOnlyWhenExpireReachesTheDeadline) {
   FeedAt(ESC, 1000);
-  EXPECT_EQ(decoder_.Deadline(), 1000 + KeyDecoder::kDefaultEscTimeoutMs);
-  decoder_.Expire(1000 + KeyDecoder::kDefaultEscTimeoutMs - 1);
+  EXPECT_EQ(decoder_.Deadline(), 1000 + vpc::kEscDelayDefaultMs);
+  decoder_.Expire(1000 + vpc::kEscDelayDefaultMs - 1);
   EXPECT_EQ(rec_.Take(), Events{});
   decoder_.Expire(decoder_.Deadline());
   EXPECT_EQ(rec_.Take(), Events{"Esc"});
@@ -81,7 +81,7 @@ TEST_F(DecoderTest, LoneEscOnlyWhenExpireReachesTheDeadline) {
 
 TEST_F(DecoderTest, EscThenAKeyWithinTheTimeoutIsAlt) {
   FeedAt(ESC, 1000);
-  FeedAt("x", 1000 + KeyDecoder::kDefaultEscTimeoutMs - 5);
+  FeedAt("x", 1000 + vpc::kEscDelayDefaultMs - 5);
   EXPECT_EQ(rec_.Take(), Events{"Alt+x"});
   EXPECT_EQ(decoder_.Deadline(), -1);
 }
@@ -90,7 +90,7 @@ TEST_F(DecoderTest, EscThenAKeyWithinTheTimeoutIsAlt) {
 // Esc that waited.
 TEST_F(DecoderTest, EscThenAKeyAfterTheTimeoutIsEscAndTheKey) {
   FeedAt(ESC, 1000);
-  FeedAt("x", 1000 + KeyDecoder::kDefaultEscTimeoutMs);
+  FeedAt("x", 1000 + vpc::kEscDelayDefaultMs);
   EXPECT_EQ(rec_.Take(), (Events{"Esc", "x"}));
   FeedAt(ESC, 2000);
   FeedAt("[A", 2100);
@@ -102,7 +102,7 @@ TEST_F(DecoderTest, EscTimeoutIsSettableUpTo50Ms) {
   FeedAt(ESC, 0);
   EXPECT_EQ(decoder_.Deadline(), 40);
   decoder_.SetEscTimeout(1000);
-  EXPECT_EQ(decoder_.EscTimeout(), KeyDecoder::kMaxEscTimeoutMs);
+  EXPECT_EQ(decoder_.EscTimeout(), vpc::kEscDelayMaxMs);
   decoder_.SetEscTimeout(0);
   FeedAt("[A", 10);  // within the old deadline: still one key
   EXPECT_EQ(rec_.Take(), Events{"Up"});
@@ -120,7 +120,7 @@ TEST_F(DecoderTest, PrefixesAloneAreAltKeys) {
       {ESC "[", "Alt+["}, {ESC "O", "Alt+O"}, {ESC ESC, "Alt+Esc"}, {ESC ESC "[", "Alt+["}};
   for (const auto& c : kCases) {
     FeedAt(c.bytes, 0);
-    EXPECT_EQ(decoder_.Deadline(), KeyDecoder::kDefaultEscTimeoutMs) << c.event;
+    EXPECT_EQ(decoder_.Deadline(), vpc::kEscDelayDefaultMs) << c.event;
     decoder_.Expire(decoder_.Deadline());
     EXPECT_EQ(rec_.Take(), Events{c.event});
   }

@@ -223,11 +223,13 @@ TEST(KeyboardBios, ReadPeekStoreAndAFullBuffer) {
   EXPECT_EQ(read.ax, 0x1C0D);
   EXPECT_FALSE(kb.HasKey());
 
-  for (size_t i = 0; i < vpc::KeyboardBios::kCapacity + 5; ++i) kb.Push({0x1E, 'a'});
-  EXPECT_EQ(kb.Size(), vpc::KeyboardBios::kCapacity);
+  for (size_t i = 0; i < vpc::KeyboardBios::kCapacity; ++i) kb.Push({0x1E, 'a'});
+  EXPECT_TRUE(kb.Full());
   store.ax = 0x0500;
   kb.Interrupt16(store);
-  EXPECT_EQ(store.Al(), 1);
+  EXPECT_EQ(store.Al(), 1);  // the program's own store is refused
+  kb.Push({0x1C, 0x0D});     // one from the terminal is kept
+  EXPECT_EQ(kb.Size(), vpc::KeyboardBios::kCapacity + 1);
   pc::Registers flags;
   flags.ax = 0x02FF;
   kb.Interrupt16(flags);

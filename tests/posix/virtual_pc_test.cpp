@@ -25,6 +25,7 @@ class FakeTerminal : public Terminal {
   };
   std::deque<Step> script;
   std::vector<int> waits;  // the timeout of each Wait
+  int waits_not_reading = 0;
   std::string written;
   int writes = 0;
   int keyboard_asks = 0;
@@ -34,8 +35,13 @@ class FakeTerminal : public Terminal {
     written += bytes;
     ++writes;
   }
-  TerminalEvents Wait(int timeout_ms, std::string& input) override {
+  TerminalEvents Wait(int timeout_ms, std::string* input) override {
     waits.push_back(timeout_ms);
+    if (input == nullptr) {  // not reading: the input stays where it is
+      ++waits_not_reading;
+      now += timeout_ms > 0 ? timeout_ms : 0;
+      return {};
+    }
     if (script.empty()) {
       if (timeout_ms < 0) throw std::runtime_error("would wait for ever");
       now += timeout_ms;
@@ -43,7 +49,7 @@ class FakeTerminal : public Terminal {
     }
     Step s = script.front();
     script.pop_front();
-    input += s.input;
+    *input += s.input;
     return s.events;
   }
   void KeyboardAsked() override { ++keyboard_asks; }
@@ -122,6 +128,20 @@ TEST_F(VirtualPcTest, AKeyReadSendsTheFrameThenWaitsForAKey) {
   EXPECT_EQ(r.Al(), 'q');
   EXPECT_EQ(term_.writes, 1);
   EXPECT_EQ(term_.waits.back(), -1);
+}
+
+TEST_F(VirtualPcTest, APasteLongerThanTheTypeAheadBufferLosesNoKey) {
+  // 300 Spaces, End and Space in one read.
+  Script(std::string(300, ' ') + "\x1b[F ");
+  std::vector<uint16_t> keys;
+  for (int i = 0; i < 302; ++i) keys.push_back(Int(0x16, 0x0000).ax);
+  std::vector<uint16_t> want(300, 0x3920);
+  want.push_back(0x4F00);
+  want.push_back(0x3920);
+  EXPECT_EQ(keys, want);
+  // While the buffer was full the terminal was not read.
+  EXPECT_GT(term_.waits_not_reading, 0);
+  EXPECT_TRUE(term_.script.empty());
 }
 
 TEST_F(VirtualPcTest, CtrlCIsCtrlBreak) {

@@ -7,10 +7,6 @@ uint16_t Word(KeyStroke k) { return static_cast<uint16_t>(k.scan << 8 | k.ch); }
 
 }  // namespace
 
-void KeyboardBios::Push(KeyStroke k) {
-  if (queue_.size() < kCapacity) queue_.push_back(k);
-}
-
 void KeyboardBios::Interrupt16(pc::Registers& regs) {
   switch (regs.Ah()) {
     case 0x00:
@@ -34,7 +30,7 @@ void KeyboardBios::Interrupt16(pc::Registers& regs) {
       regs.ax = 0;
       break;
     case 0x05:
-      if (queue_.size() < kCapacity) {
+      if (!Full()) {
         queue_.push_back(KeyStroke{regs.Ch(), regs.Cl()});
         regs.SetAl(0);
       } else {

@@ -17,10 +17,15 @@ struct KeyStroke {
 
 class KeyboardBios {
  public:
-  // Keystrokes the buffer holds; like a PC's, a full buffer drops new ones.
+  // Keystrokes the type-ahead buffer holds. The terminal's input is not read
+  // further while it is full (the terminal's own buffer holds the rest), so
+  // a keystroke from the terminal is never dropped; one decoded byte may
+  // still bring two, which Push keeps beyond the capacity. Only the
+  // program's own store (05h) is refused when the buffer is full.
   static constexpr size_t kCapacity = 128;
 
-  void Push(KeyStroke k);
+  void Push(KeyStroke k) { queue_.push_back(k); }
+  bool Full() const { return queue_.size() >= kCapacity; }
   bool HasKey() const { return !queue_.empty(); }
   size_t Size() const { return queue_.size(); }
   void Clear() { queue_.clear(); }

@@ -76,8 +76,10 @@ bool ReadSettings(const Environment& env, Settings& s, std::string& error) {
     }
   }
   if (const char* v = Value(env, "VPC_ESC_DELAY")) {
-    if (!ReadNumber(v, 0, 50, s.esc_delay_ms)) {
-      error = Bad("VPC_ESC_DELAY", v, "a number of milliseconds from 0 to 50");
+    if (!ReadNumber(v, 0, kEscDelayMaxMs, s.esc_delay_ms)) {
+      const std::string range =
+          "a number of milliseconds from 0 to " + std::to_string(kEscDelayMaxMs);
+      error = Bad("VPC_ESC_DELAY", v, range.c_str());
       return false;
     }
   }

@@ -8,8 +8,8 @@
 //                  VGA all three; CGA and mono always show 25.
 //   VPC_MOUSE      on (default) or off. Even when on, the mouse is there only
 //                  if the terminal reports one (terminfo kmous).
-//   VPC_ESC_DELAY  milliseconds, 0 to 50 (default 20): how long a lone Esc
-//                  waits for the rest of a key sequence.
+//   VPC_ESC_DELAY  milliseconds: how long a lone Esc waits for the rest of a
+//                  key sequence (default and limit in terminal/esc_delay.h).
 //   VPC_BLINK      on (default) or off: attribute bit 7 blinks, or gives a
 //                  bright background.
 #pragma once
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/posix/machine/adapter.h"
+#include "platform/posix/terminal/esc_delay.h"
 
 namespace vpc {
 
@@ -26,7 +27,7 @@ struct Settings {
   bool adapter_chosen = false;  // VPC_ADAPTER was given
   int rows = 25;
   bool mouse = true;
-  int esc_delay_ms = 20;
+  int esc_delay_ms = kEscDelayDefaultMs;
   bool blink = true;
 };
 

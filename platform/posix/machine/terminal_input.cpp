@@ -7,7 +7,29 @@ namespace vpc {
 TerminalInput::TerminalInput(InputOptions options) : decoder_(*this, options.esc_timeout_ms) {}
 
 void TerminalInput::Feed(const uint8_t* data, size_t size, int64_t now_ms) {
-  decoder_.Feed(data, size, now_ms);
+  if (size == 0) return;
+  if (!Holding()) decoder_.Arrive(now_ms);  // else these follow held bytes of an earlier read
+  held_.append(reinterpret_cast<const char*>(data), size);
+  Continue();
+}
+
+// One byte at a time, so that the buffer runs at most a key or two past its
+// capacity (one byte yields at most two keystrokes).
+void TerminalInput::Continue() {
+  while (Holding() && !keyboard_.Full()) {
+    decoder_.Decode(reinterpret_cast<const uint8_t*>(&held_[held_from_]), 1);
+    ++held_from_;
+  }
+  if (!Holding()) {
+    held_.clear();
+    held_from_ = 0;
+  }
+}
+
+void TerminalInput::ClearTypeAhead() {
+  keyboard_.Clear();
+  held_.clear();
+  held_from_ = 0;
 }
 
 bool TerminalInput::TakeBreak() {

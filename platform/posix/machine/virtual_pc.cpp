@@ -148,13 +148,15 @@ void VirtualPc::Delay(pc::Registers& regs) {
 }
 
 void VirtualPc::Pump(int timeout_ms) {
+  input_.Continue();  // the program may have made room for what is held
   int64_t deadline = input_.Deadline();
   if (deadline >= 0) {
     int until = static_cast<int>(std::max<int64_t>(0, deadline - terminal_.NowMs()));
     timeout_ms = timeout_ms < 0 ? until : std::min(timeout_ms, until);
   }
   std::string bytes;
-  TerminalEvents events = terminal_.Wait(timeout_ms, bytes);
+  // A full type-ahead buffer: the terminal is not read until it drains.
+  TerminalEvents events = terminal_.Wait(timeout_ms, input_.Holding() ? nullptr : &bytes);
   int64_t now = terminal_.NowMs();
   if (!bytes.empty()) {
     input_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now);
@@ -178,7 +180,7 @@ void VirtualPc::Take(const TerminalEvents& events) {
 // ahead buffer, and a 0000 keystroke so that a waiting read returns.
 void VirtualPc::Break() {
   break_seen_ = true;
-  input_.Keyboard().Clear();
+  input_.ClearTypeAhead();
   input_.Keyboard().Push(KeyStroke{0, 0});
 }
 

@@ -87,15 +87,23 @@ KeyDecoder::KeyDecoder(InputSink& sink, int esc_timeout_ms) : sink_(sink), esc_t
 }
 
 void KeyDecoder::SetEscTimeout(int ms) {
-  esc_timeout_ms_ = ms < 0 ? 0 : ms > kMaxEscTimeoutMs ? kMaxEscTimeoutMs : ms;
+  esc_timeout_ms_ = ms < 0 ? 0 : ms > kEscDelayMaxMs ? kEscDelayMaxMs : ms;
 }
 
 void KeyDecoder::Feed(const uint8_t* data, size_t size, int64_t now_ms) {
   if (size == 0) return;
+  Arrive(now_ms);
+  Decode(data, size);
+}
+
+void KeyDecoder::Arrive(int64_t now_ms) {
   // Bytes of one read arrived together; only a gap between reads can end
   // a lone Esc or an unfinished sequence.
   if (deadline_ >= 0 && now_ms >= deadline_) Expire(now_ms);
   now_ = now_ms;
+}
+
+void KeyDecoder::Decode(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     while (!Step(data[i])) {
     }
@@ -458,49 +466,39 @@ void KeyDecoder::CodePointKey(uint32_t code, uint8_t mods) {
 }
 
 // SGR (mode 1006): CSI < b ; x ; y M on press and motion, m on release.
-// b: buttons 0 left, 1 middle, 2 right; +4 Shift, +8 Meta, +16 Ctrl; +32
-// motion; 64/65 wheel up/down (66/67 sideways); +128 buttons 8 and up.
 void KeyDecoder::DispatchSgrMouse(bool release) {
-  if (param_count_ != 3) return;
-  unsigned b = params_[0];
-  MouseEvent e;
-  e.col = params_[1] > 1 ? params_[1] - 1 : 0;
-  e.row = params_[2] > 1 ? params_[2] - 1 : 0;
-  if (b & 128u) return;
-  if (b & 64u) {
-    if (release || (b & 3u) > 1) return;
-    e.kind = (b & 3u) == 0 ? MouseEvent::Kind::kWheelUp : MouseEvent::Kind::kWheelDown;
-  } else if (b & 32u) {
-    e.kind = MouseEvent::Kind::kMotion;
-  } else {
-    static constexpr int8_t kButton[4] = {0, 2, 1, -1};  // left, middle, right
-    if ((b & 3u) == 3) return;
-    e.kind = release ? MouseEvent::Kind::kRelease : MouseEvent::Kind::kPress;
-    e.button = kButton[b & 3u];
-  }
-  sink_.OnMouse(e);
+  if (param_count_ == 3) DispatchMouse(params_[0], true, release, params_[1], params_[2]);
 }
 
 // X10 (ESC [ M and three bytes, each value + 32) and urxvt (CSI b;x;y M, b
 // + 32): the same button code, but a release does not say which button.
 void KeyDecoder::DispatchLegacyMouse(int code, int x, int y) {
-  if (code < 0) return;
+  if (code >= 0) DispatchMouse(static_cast<unsigned>(code), false, false, x, y);
+}
+
+// The button code all encodings share: buttons 0 left, 1 middle, 2 right
+// (3: released, in the encodings that do not say which); +4 Shift, +8 Meta,
+// +16 Ctrl; +32 motion; 64/65 wheel up/down (66/67 sideways); +128 buttons
+// 8 and up. `sgr`: the release is told by `release`, not by button 3.
+// x and y from 1.
+void KeyDecoder::DispatchMouse(unsigned code, bool sgr, bool release, int x, int y) {
+  if (code & 128u) return;
   MouseEvent e;
   e.col = x > 1 ? x - 1 : 0;
   e.row = y > 1 ? y - 1 : 0;
-  if (code & 128) return;
-  if (code & 64) {
-    if ((code & 3) > 1) return;
-    e.kind = (code & 3) == 0 ? MouseEvent::Kind::kWheelUp : MouseEvent::Kind::kWheelDown;
-  } else if (code & 32) {
+  if (code & 64u) {
+    if (release || (code & 3u) > 1) return;
+    e.kind = (code & 3u) == 0 ? MouseEvent::Kind::kWheelUp : MouseEvent::Kind::kWheelDown;
+  } else if (code & 32u) {
     e.kind = MouseEvent::Kind::kMotion;
-  } else if ((code & 3) == 3) {
+  } else if ((code & 3u) == 3) {
+    if (sgr) return;
     e.kind = MouseEvent::Kind::kRelease;
     e.button = -1;
   } else {
-    static constexpr int8_t kButton[3] = {0, 2, 1};
-    e.kind = MouseEvent::Kind::kPress;
-    e.button = kButton[code & 3];
+    static constexpr int8_t kButton[3] = {0, 2, 1};  // left, middle, right
+    e.kind = release ? MouseEvent::Kind::kRelease : MouseEvent::Kind::kPress;
+    e.button = kButton[code & 3u];
   }
   sink_.OnMouse(e);
 }

@@ -13,30 +13,33 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/posix/terminal/esc_delay.h"
 #include "platform/posix/terminal/key_event.h"
 
 namespace vpc {
 
 class KeyDecoder {
  public:
-  static constexpr int kDefaultEscTimeoutMs = 20;
-  static constexpr int kMaxEscTimeoutMs = 50;
   // How long a sequence already under way (ESC [ 1 ; ...) waits for its
   // next byte before it is dropped. Longer than the Esc timeout: nobody types
   // such bytes by hand, and a slow link may split a sequence.
   static constexpr int kSequenceTimeoutMs = 100;
 
-  explicit KeyDecoder(InputSink& sink, int esc_timeout_ms = kDefaultEscTimeoutMs);
+  explicit KeyDecoder(InputSink& sink, int esc_timeout_ms = kEscDelayDefaultMs);
   KeyDecoder(const KeyDecoder&) = delete;
   KeyDecoder& operator=(const KeyDecoder&) = delete;
 
-  // Milliseconds, clamped to 0..kMaxEscTimeoutMs.
+  // Milliseconds, clamped to 0..kEscDelayMaxMs.
   void SetEscTimeout(int ms);
   int EscTimeout() const { return esc_timeout_ms_; }
 
   // Bytes that arrived at now_ms (a monotonic clock). When a deadline has
   // already passed by then, what was waiting is settled first.
   void Feed(const uint8_t* data, size_t size, int64_t now_ms);
+  // Feed in two steps, for a reader that decodes one read in parts: the
+  // read's time, then its bytes in as many parts as it likes.
+  void Arrive(int64_t now_ms);
+  void Decode(const uint8_t* data, size_t size);
   // The time at which Expire settles what is waiting (a lone Esc, Alt-[ ...,
   // or an unfinished sequence to drop); -1 when nothing waits.
   int64_t Deadline() const { return deadline_; }
@@ -78,6 +81,7 @@ class KeyDecoder {
   void DispatchTilde(uint8_t final_byte);
   void DispatchSgrMouse(bool release);
   void DispatchLegacyMouse(int code, int x, int y);
+  void DispatchMouse(unsigned code, bool sgr, bool release, int x, int y);
   void CodePointKey(uint32_t code, uint8_t mods);
 
   void EmitKey(Key key, uint8_t mods, char32_t ch = 0);

@@ -20,8 +20,10 @@ class Terminal {
   // One frame's bytes, written out whole.
   virtual void Write(const std::string& bytes) = 0;
   // Waits up to timeout_ms (0: only looks, -1: no limit) for input or an
-  // event; appends the bytes read to `input`.
-  virtual TerminalEvents Wait(int timeout_ms, std::string& input) = 0;
+  // event; appends the bytes read to `input`. With no `input` the terminal
+  // is not read (its own buffer holds what comes), and only events end the
+  // wait.
+  virtual TerminalEvents Wait(int timeout_ms, std::string* input) = 0;
   // The program has asked the keyboard since the last Ctrl-C, so it is not
   // stuck; the session may count presses from here.
   virtual void KeyboardAsked() = 0;

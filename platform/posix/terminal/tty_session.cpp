@@ -10,8 +10,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+
+#include "platform/posix/terminal/status_replies.h"
+#include "platform/posix/terminal/stderr_capture.h"
+#include "platform/posix/terminal/write_all.h"
 
 namespace vpc {
 namespace {
@@ -27,12 +32,11 @@ size_t setup_size = 0;
 char restore_bytes[96];
 size_t restore_size = 0;
 int wake_pipe[2] = {-1, -1};
-int saved_stderr = -1;      // the real standard error while ours is kept
-int collected_stderr = -1;  // a temporary file holding it
 
 std::atomic<bool> screen_up{false};
 std::atomic<int> breaks{0};
 std::atomic<int> unanswered_breaks{0};
+std::atomic<bool> ending{false};  // End has begun: a Ctrl-C there ends as one
 std::atomic<bool> resized{false};
 std::atomic<bool> resumed{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
@@ -40,8 +44,10 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                        SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
 // Ctrl-C presses the program has not answered by asking for a key; at this
-// many it is taken to be stuck, and the next ends it as SIGINT would.
+// many it is taken to be stuck and is ended here, as Ctrl-Break ends it.
 constexpr int kBreaksBeforeHardStop = 3;
+constexpr uint8_t kBreakExitCode = 255;
+constexpr char kBreakEcho[] = "^C\r\n";
 
 // The escape sequences. Frames are written with the signals that restore
 // held back, so the restore never lands inside one.
@@ -50,23 +56,6 @@ constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 constexpr char kResetModes[] = "\x1b[0m\x1b[r\x1b[?25h";
 constexpr char kAltScreenOff[] = "\x1b[?1049l";
-
-void WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, -1);
-    } else {
-      return;  // the terminal is gone; nothing more can be shown
-    }
-  }
-}
 
 void Wake() {
   char c = 0;
@@ -79,26 +68,6 @@ void RestoreTerminal(int when) {
   if (!screen_up.exchange(false)) return;
   WriteAll(out_fd, restore_bytes, restore_size);
   tcsetattr(in_fd, when, &saved_modes);
-}
-
-// Async-signal-safe: standard error back where it was.
-void PutBackStderr() {
-  if (saved_stderr < 0) return;
-  dup2(saved_stderr, STDERR_FILENO);
-  close(saved_stderr);
-  saved_stderr = -1;
-}
-
-// Async-signal-safe: what standard error received while the screen was up.
-void ShowKeptStderr() {
-  if (collected_stderr < 0 || saved_stderr >= 0) return;
-  char buf[4096];
-  lseek(collected_stderr, 0, SEEK_SET);
-  for (ssize_t n; (n = read(collected_stderr, buf, sizeof buf)) > 0;) {
-    WriteAll(STDERR_FILENO, buf, static_cast<size_t>(n));
-  }
-  close(collected_stderr);
-  collected_stderr = -1;
 }
 
 void SetHandler(int sig, void (*handler)(int), int flags) {
@@ -126,10 +95,21 @@ void DieBy(int sig) {
 
 void OnFatal(int sig) { DieBy(sig); }
 
+// Ends a program that does not look for Ctrl-C the way one that does ends:
+// terminal given back, "^C", 255. What it meant to show at its end is lost.
+[[noreturn]] void HardStop() {
+  RestoreTerminal(TCSANOW);
+  PutBackStderr();
+  WriteAll(STDOUT_FILENO, kBreakEcho, sizeof kBreakEcho - 1);
+  ShowKeptStderr();
+  _exit(kBreakExitCode);
+}
+
 void OnInterrupt(int) {
   int saved_errno = errno;
   breaks.fetch_add(1);
-  if (unanswered_breaks.fetch_add(1) + 1 >= kBreaksBeforeHardStop) DieBy(SIGINT);
+  bool stuck = unanswered_breaks.fetch_add(1) + 1 >= kBreaksBeforeHardStop;
+  if (stuck && !ending) HardStop();  // once ending, End answers it itself
   Wake();
   errno = saved_errno;
 }
@@ -147,8 +127,6 @@ void OnContinue(int) {
   Wake();
   errno = saved_errno;
 }
-
-void OnStop(int);
 
 // Ctrl-Z: the terminal back, stop as the default would; on resume the main
 // loop sets it up again and redraws.
@@ -171,14 +149,19 @@ void OnStop(int) {
 
 // Signals that change the terminal wait while a frame is being written, so
 // a frame is never cut by our own restore bytes.
+constexpr int kTerminalSignals[] = {SIGTSTP, SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGCONT, SIGWINCH};
+// While the end waits for the terminal's answer, only a stop, a resume and
+// a resize wait; Ctrl-C and the signals that end a run come through.
+constexpr int kSignalsThatWaitForTheEnd[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
 class TerminalSignalsHeld {
  public:
-  TerminalSignalsHeld() {
+  TerminalSignalsHeld() : TerminalSignalsHeld(kTerminalSignals) {}
+  template <size_t N>
+  explicit TerminalSignalsHeld(const int (&signals)[N]) {
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : {SIGTSTP, SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGCONT, SIGWINCH}) {
-      sigaddset(&set, sig);
-    }
+    for (int sig : signals) sigaddset(&set, sig);
     sigprocmask(SIG_BLOCK, &set, &old_);
   }
   ~TerminalSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
@@ -214,65 +197,77 @@ void SetUp() {
   screen_up = true;
 }
 
-// Keeps standard error in a temporary file while the screen is up, when it
-// would otherwise land on the screen.
-void CollectStderr() {
-  if (!isatty(STDERR_FILENO)) return;
-  const char* dir = getenv("TMPDIR");
-  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/vpc-stderr-XXXXXX";
-  int fd = mkostemp(path.data(), O_CLOEXEC);
-  if (fd < 0) return;
-  unlink(path.c_str());
-  saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (saved_stderr < 0) {
-    close(fd);
-    return;
-  }
-  collected_stderr = fd;
-  dup2(fd, STDERR_FILENO);
+int64_t MonotonicMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Mouse reports still on their way when reporting was switched off: read
-// until the terminal has been quiet a moment, then drop what is left.
-// Mouse reports already on their way when reporting is switched off must not
-// land in the shell. Everything the terminal sent before its answer to a
-// status request was sent before it saw reporting switched off, so read and
-// drop input up to that answer (or for a short while, should none come).
-void DrainInput() {
-  static const char kOffAndAsk[] = "\x1b[?1003l\x1b[?1006l\x1b[?1000l\x1b[5n";
-  constexpr int kPatienceMs = 150;
-  WriteAll(out_fd, kOffAndAsk, sizeof kOffAndAsk - 1);
-  timespec start;
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  // The answer is ESC [ 0 n (or 3 n); match it across reads.
-  static const char kAnswer[] = "\x1b[?n";
-  size_t matched = 0;
-  char buf[512];
+// A terminal that does not answer: what is on its way at the end is
+// dropped once the input has been quiet a moment, within a short bound.
+constexpr int64_t kQuietMs = 50;
+constexpr int64_t kMostQuietWaitMs = 150;
+
+StatusReplies replies;  // asked at start only with mouse reporting
+
+// At the end, while the terminal is still raw: mouse reporting off, and
+// what the terminal sends until then dropped, so that no mouse report and
+// no answer to our requests lands in the shell. Everything the terminal
+// sent before its answer to a status request sent now was sent before it
+// saw reporting switched off: read up to that answer (and to the first
+// request's, when it is still due), however slow the terminal, within the
+// bounds StatusReplies sets. False when Ctrl-C came meanwhile.
+bool DropInputUntilAnswered() {
+  static const char kMouseOffNow[] = "\x1b[?1003l\x1b[?1006l\x1b[?1000l";
+  const int64_t start = MonotonicMs();
+  const bool answers = replies.Answers(start);
+  WriteAll(out_fd, kMouseOffNow, sizeof kMouseOffNow - 1);
+  if (answers) {
+    WriteAll(out_fd, StatusReplies::kRequest, sizeof StatusReplies::kRequest - 1);
+    replies.Asked(start);
+  }
+  bool interrupted = false;
+  std::string bytes;
   for (;;) {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-    if (spent >= kPatienceMs) break;
-    pollfd p{in_fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(kPatienceMs - spent)) <= 0 || !(p.revents & POLLIN)) break;
-    ssize_t n = read(in_fd, buf, sizeof buf);
+    int64_t now = MonotonicMs();
+    int64_t until =
+        answers ? replies.Deadline(start) : std::min(start + kMostQuietWaitMs, now + kQuietMs);
+    if ((answers && replies.Due() == 0) || now >= until) break;
+    if (breaks.load() > 0) {
+      interrupted = true;
+      break;
+    }
+    pollfd fds[2] = {{in_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    int n = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, static_cast<int>(until - now));
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    for (ssize_t i = 0; i < n; ++i) {
-      char c = buf[i];
-      bool fits = kAnswer[matched] == '?' ? (c == '0' || c == '3') : c == kAnswer[matched];
-      matched = fits ? matched + 1 : (c == '\x1b' ? 1 : 0);
-      if (kAnswer[matched] == '\0') {
-        tcflush(in_fd, TCIFLUSH);
-        return;
+    if (fds[1].revents & POLLIN) {
+      char buf[64];
+      while (read(wake_pipe[0], buf, sizeof buf) > 0) {
       }
     }
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    char buf[512];
+    ssize_t got = read(in_fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    bytes.assign(buf, static_cast<size_t>(got));
+    replies.Take(bytes, MonotonicMs());
   }
   tcflush(in_fd, TCIFLUSH);
+  return !interrupted && breaks.load() == 0;
 }
 
 }  // namespace
 
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+
+std::string TtyOpenFailure(int open_errno) {
+  if (open_errno == ENOENT) return "there is no /dev/tty";
+  std::string why = std::string("/dev/tty cannot be opened: ") + std::strerror(open_errno);
+  if (open_errno == ENXIO) why += " (no controlling terminal)";
+  return why;
+}
 
 bool TtySession::Open(std::string& why) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
@@ -281,7 +276,7 @@ bool TtySession::Open(std::string& why) {
   } else {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-      why = "standard input and output are not a terminal, and there is no /dev/tty";
+      why = "standard input and output are not a terminal, and " + TtyOpenFailure(errno);
       return false;
     }
     in_fd = out_fd = fd;
@@ -325,9 +320,13 @@ void TtySession::Start(const std::string& program, bool mouse) {
   SetHandler(SIGCONT, OnContinue, SA_RESTART);
   SetHandler(SIGTSTP, OnStop, SA_RESTART);
 
-  CollectStderr();
+  KeepStderr();
   TerminalSignalsHeld held;
   SetUp();
+  if (mouse) {  // how fast the terminal answers decides the wait at the end
+    WriteAll(out_fd, StatusReplies::kRequest, sizeof StatusReplies::kRequest - 1);
+    replies.Asked(MonotonicMs());
+  }
 }
 
 void TtySession::Write(const std::string& bytes) {
@@ -336,10 +335,10 @@ void TtySession::Write(const std::string& bytes) {
   WriteAll(out_fd, bytes.data(), bytes.size());
 }
 
-TerminalEvents TtySession::Wait(int timeout_ms, std::string& input) {
+TerminalEvents TtySession::Wait(int timeout_ms, std::string* input) {
   TerminalEvents ev;
   bool pending = breaks.load() > 0 || resized || resumed;
-  pollfd fds[2] = {{in_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  pollfd fds[2] = {{input ? in_fd : -1, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
   int n = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, pending ? 0 : timeout_ms);
   if (n > 0 && (fds[1].revents & POLLIN)) {
     char buf[64];
@@ -350,7 +349,9 @@ TerminalEvents TtySession::Wait(int timeout_ms, std::string& input) {
     char buf[4096];
     ssize_t got = read(in_fd, buf, sizeof buf);
     if (got > 0) {
-      input.append(buf, static_cast<size_t>(got));
+      std::string bytes(buf, static_cast<size_t>(got));
+      replies.Take(bytes, MonotonicMs());
+      *input += bytes;
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
       DieBy(SIGHUP);  // the terminal has gone away: as a hang-up would
     }
@@ -375,22 +376,33 @@ TerminalEvents TtySession::Wait(int timeout_ms, std::string& input) {
 
 void TtySession::KeyboardAsked() { unanswered_breaks = 0; }
 
-int64_t TtySession::NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+int64_t TtySession::NowMs() { return MonotonicMs(); }
 
 void TtySession::End(uint8_t code, const std::string& output,
                      const std::vector<std::string>& notices) {
+  // Ctrl-C from here on ends the run as Ctrl-Break does, however often it
+  // is pressed: "^C" and 255, the terminal given back at once.
+  ending = true;
+  bool interrupted = breaks.load() > 0;
+  if (mouse_ && screen_up && !interrupted) {
+    // Only Ctrl-C may cut the wait short; a stop waits for its end.
+    TerminalSignalsHeld held(kSignalsThatWaitForTheEnd);
+    interrupted = !DropInputUntilAnswered();  // while the terminal is still raw
+  }
   {
     TerminalSignalsHeld held;
-    if (mouse_ && screen_up) DrainInput();  // while the terminal is still raw
-    RestoreTerminal(TCSADRAIN);
+    RestoreTerminal(interrupted ? TCSANOW : TCSADRAIN);
   }
   // The program's output, then the notices, then stray standard error.
   PutBackStderr();
   WriteAll(STDOUT_FILENO, output.data(), output.size());
+  const bool shown_break =
+      code == kBreakExitCode && output.size() >= sizeof kBreakEcho - 1 &&
+      output.compare(output.size() - (sizeof kBreakEcho - 1), std::string::npos, kBreakEcho) == 0;
+  if (interrupted && !shown_break) {
+    WriteAll(STDOUT_FILENO, kBreakEcho, sizeof kBreakEcho - 1);
+    code = kBreakExitCode;
+  }
   for (const std::string& line : notices) {
     std::string text = program_ + ": " + line + "\n";
     WriteAll(STDERR_FILENO, text.data(), text.size());

@@ -3,10 +3,16 @@
 // and Ctrl-Z still signals, flow control off; alternate screen; mouse
 // reporting, any motion, SGR encoding, when asked), and given back on every
 // way out: a normal end, SIGTERM, SIGHUP, SIGQUIT, a fatal signal, or a
-// third Ctrl-C while the program does not read the keyboard. Ctrl-Z stops
-// with the terminal given back and sets it up again on resume. While the
-// screen is up, what goes to standard error (when that is the terminal) is
-// kept and shown afterwards.
+// third Ctrl-C while the program does not read the keyboard (which ends it
+// as Ctrl-Break does: "^C", 255). Ctrl-Z stops with the terminal given back
+// and sets it up again on resume. While the screen is up, what goes to
+// standard error (when that is the terminal) is kept and shown afterwards.
+//
+// With mouse reporting, the end waits until the terminal has answered a
+// status request, so that no mouse report, and no answer, is left for the
+// shell; how long it may take is learnt from a request sent at the start.
+// A terminal that never answers is not asked again. Ctrl-C during that
+// wait ends the run at once with "^C" and 255.
 #pragma once
 
 #include <string>
@@ -30,7 +36,7 @@ class TtySession : public Terminal {
 
   // Terminal
   void Write(const std::string& bytes) override;
-  TerminalEvents Wait(int timeout_ms, std::string& input) override;
+  TerminalEvents Wait(int timeout_ms, std::string* input) override;
   void KeyboardAsked() override;
   int64_t NowMs() override;
   [[noreturn]] void End(uint8_t code, const std::string& output,
@@ -47,5 +53,9 @@ class TtySession : public Terminal {
 
 // Ignores SIGPIPE, so a closed pipe is an error to handle, not an end.
 void IgnoreBrokenPipes();
+
+// Why /dev/tty could not be opened, from the errno of the open: in words
+// that follow "standard input and output are not a terminal, and ".
+std::string TtyOpenFailure(int open_errno);
 
 }  // namespace vpc

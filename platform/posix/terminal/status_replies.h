@@ -1,0 +1,50 @@
+// The terminal's answers to the status requests (CSI 5n) the session sends:
+// ESC [ 0 n, or ESC [ 3 n from a terminal that reports a fault. They are
+// counted, taken out of the input (they are not the program's), and timed,
+// so that the end of a run can wait for the last one as long as this
+// terminal needs, and not at all for a terminal that does not answer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vpc {
+
+class StatusReplies {
+ public:
+  static constexpr char kRequest[] = "\x1b[5n";
+  // A terminal that has let the first request go unanswered this long does
+  // not answer: it is asked nothing more.
+  static constexpr int64_t kNoAnswerMs = 3000;
+  // An answer is waited for up to twice as long as the first one took and
+  // a little more, never longer than the most; and never less than the
+  // least, so that a fast terminal's hiccup is not left for the shell (a
+  // terminal that answers ends the wait at once).
+  static constexpr int64_t kLeastWaitMs = 500;
+  static constexpr int64_t kMostWaitMs = 3000;
+  static constexpr int64_t kSlackMs = 100;
+
+  // A request went out at now_ms.
+  void Asked(int64_t now_ms);
+  // Bytes read at now_ms. An answer that arrived whole in them is taken
+  // out; one split across reads is counted all the same (its first part
+  // has already gone on, to be dropped by the key decoder as no key).
+  void Take(std::string& bytes, int64_t now_ms);
+  // Requests not answered yet.
+  int Due() const { return due_; }
+  // Whether a request sent at now_ms is to be expected to be answered.
+  bool Answers(int64_t now_ms) const;
+  // Until when to wait for what is due, the last request sent at asked_ms.
+  int64_t Deadline(int64_t asked_ms) const;
+
+ private:
+  bool Fits(char c) const;
+
+  int due_ = 0;
+  int64_t first_asked_ms_ = -1;
+  int64_t answer_ms_ = -1;  // how long the first answer took; -1 until it came
+  size_t matched_ = 0;      // bytes of an answer seen so far
+};
+
+}  // namespace vpc

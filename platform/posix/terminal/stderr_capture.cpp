@@ -1,0 +1,54 @@
+#include "platform/posix/terminal/stderr_capture.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/posix/terminal/write_all.h"
+
+namespace vpc {
+namespace {
+
+// Set up before the signal handlers can use them; they only read them.
+int saved_stderr = -1;      // the real standard error while ours is kept
+int collected_stderr = -1;  // a temporary file holding it
+
+}  // namespace
+
+void KeepStderr() {
+  if (!isatty(STDERR_FILENO)) return;
+  const char* dir = getenv("TMPDIR");
+  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/vpc-stderr-XXXXXX";
+  int fd = mkostemp(path.data(), O_CLOEXEC);
+  if (fd < 0) return;
+  unlink(path.c_str());
+  saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (saved_stderr < 0) {
+    close(fd);
+    return;
+  }
+  collected_stderr = fd;
+  dup2(fd, STDERR_FILENO);
+}
+
+void PutBackStderr() {
+  if (saved_stderr < 0) return;
+  dup2(saved_stderr, STDERR_FILENO);
+  close(saved_stderr);
+  saved_stderr = -1;
+}
+
+void ShowKeptStderr() {
+  if (collected_stderr < 0 || saved_stderr >= 0) return;
+  char buf[4096];
+  lseek(collected_stderr, 0, SEEK_SET);
+  for (ssize_t n; (n = read(collected_stderr, buf, sizeof buf)) > 0;) {
+    WriteAll(STDERR_FILENO, buf, static_cast<size_t>(n));
+  }
+  close(collected_stderr);
+  collected_stderr = -1;
+}
+
+}  // namespace vpc

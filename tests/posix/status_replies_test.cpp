@@ -1,0 +1,102 @@
+// The answers to status requests: taken out of the input whole, counted
+// when split, and the time they take setting the wait at the end.
+#include "platform/posix/terminal/status_replies.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vpc::StatusReplies;
+
+struct TakeCase {
+  const char* name;
+  std::vector<std::string> reads;
+  std::vector<std::string> kept;  // what each read keeps
+  int due_after;                  // of two requests
+};
+
+const TakeCase kTakeCases[] = {
+    {"answer_alone", {"\x1b[0n"}, {""}, 1},
+    {"fault_answer", {"\x1b[3n"}, {""}, 1},
+    {"among_keys", {"a\x1b[0nb"}, {"ab"}, 1},
+    {"after_a_lone_esc", {"\x1b\x1b[0n"}, {"\x1b"}, 1},
+    {"two_in_one_read", {"\x1b[0n\x1b[0n"}, {""}, 0},
+    {"more_than_were_asked", {"\x1b[0n\x1b[0n\x1b[0n"}, {""}, 0},
+    // Split: counted, and what came in the first read has gone on already.
+    {"split", {"x\x1b[", "0ny"}, {"x\x1b[", "0ny"}, 1},
+    // Look-alikes that are keys or other reports.
+    {"other_reports", {"\x1b[0m\x1b[5n\x1b[1n\x1b[0;1R"}, {"\x1b[0m\x1b[5n\x1b[1n\x1b[0;1R"}, 2},
+    {"keys", {"\x1b[A\x1bOP0n"}, {"\x1b[A\x1bOP0n"}, 2},
+};
+
+class Takes : public testing::TestWithParam<TakeCase> {};
+
+TEST_P(Takes, KeepWhatIsNotAnAnswer) {
+  const TakeCase& c = GetParam();
+  StatusReplies replies;
+  replies.Asked(0);
+  replies.Asked(10);
+  for (size_t i = 0; i < c.reads.size(); ++i) {
+    std::string bytes = c.reads[i];
+    replies.Take(bytes, 20);
+    EXPECT_EQ(bytes, c.kept[i]) << "read " << i;
+  }
+  EXPECT_EQ(replies.Due(), c.due_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, Takes, testing::ValuesIn(kTakeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct WaitCase {
+  const char* name;
+  int64_t answer_ms;  // how long the first answer took; -1 none yet
+  int64_t wait_ms;    // from the request at the end
+};
+
+const WaitCase kWaitCases[] = {
+    {"fast", 2, StatusReplies::kLeastWaitMs},
+    {"300ms", 300, 700},
+    {"1000ms", 1000, 2100},
+    {"very_slow", 2900, StatusReplies::kMostWaitMs},
+};
+
+class Waits : public testing::TestWithParam<WaitCase> {};
+
+TEST_P(Waits, LastAsLongAsTheFirstAnswerNeeds) {
+  const WaitCase& c = GetParam();
+  StatusReplies replies;
+  replies.Asked(1000);
+  std::string answer = "\x1b[0n";
+  replies.Take(answer, 1000 + c.answer_ms);
+  EXPECT_EQ(replies.Due(), 0);
+  EXPECT_TRUE(replies.Answers(100000));
+  replies.Asked(50000);
+  EXPECT_EQ(replies.Deadline(50000), 50000 + c.wait_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Waits, testing::ValuesIn(kWaitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StatusReplies, AFirstAnswerStillDueIsWaitedForUntilTheTerminalCountsAsSilent) {
+  StatusReplies replies;
+  replies.Asked(1000);
+  EXPECT_TRUE(replies.Answers(1000 + StatusReplies::kNoAnswerMs - 1));
+  replies.Asked(1500);  // the end comes before the first answer
+  EXPECT_EQ(replies.Deadline(1500), 1000 + StatusReplies::kNoAnswerMs);
+  // The first answer comes late: from then on its time sets the wait.
+  std::string answer = "\x1b[0n";
+  replies.Take(answer, 1800);
+  EXPECT_EQ(replies.Due(), 1);
+  EXPECT_EQ(replies.Deadline(1500), 1500 + 2 * 800 + StatusReplies::kSlackMs);
+}
+
+TEST(StatusReplies, ATerminalThatNeverAnsweredIsAskedNoMore) {
+  StatusReplies replies;
+  replies.Asked(1000);
+  EXPECT_FALSE(replies.Answers(1000 + StatusReplies::kNoAnswerMs));
+}
+
+}  // namespace
