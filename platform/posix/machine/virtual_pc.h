@@ -39,6 +39,10 @@ class VirtualPc : public pc::Services, public DosHost {
   void StandardOutput(const uint8_t* data, size_t size) override;
   void Notice(const std::string& line) override;
   [[noreturn]] void Exit(uint8_t code) override;
+  // BreakSource (through DosHost): the terminal's Ctrl-C and SIGINT.
+  int BreakFd() override;
+  bool Broken() override;
+  void Watching(bool on) override;
 
   // Sends what changed on the screen since the last frame.
   void Flush();

@@ -33,6 +33,7 @@ int collected_stderr = -1;  // a temporary file holding it
 std::atomic<bool> screen_up{false};
 std::atomic<int> breaks{0};
 std::atomic<int> unanswered_breaks{0};
+std::atomic<bool> breaks_watched{false};
 std::atomic<bool> resized{false};
 std::atomic<bool> resumed{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
@@ -129,7 +130,9 @@ void OnFatal(int sig) { DieBy(sig); }
 void OnInterrupt(int) {
   int saved_errno = errno;
   breaks.fetch_add(1);
-  if (unanswered_breaks.fetch_add(1) + 1 >= kBreaksBeforeHardStop) DieBy(SIGINT);
+  if (!breaks_watched && unanswered_breaks.fetch_add(1) + 1 >= kBreaksBeforeHardStop) {
+    DieBy(SIGINT);
+  }
   Wake();
   errno = saved_errno;
 }
@@ -373,6 +376,10 @@ TerminalEvents TtySession::Wait(int timeout_ms, std::string& input) {
 }
 
 void TtySession::KeyboardAsked() { unanswered_breaks = 0; }
+
+int TtySession::EventFd() { return wake_pipe[0]; }
+
+void TtySession::WatchBreaks(bool on) { breaks_watched = on; }
 
 int64_t TtySession::NowMs() {
   timespec ts;

@@ -3,10 +3,10 @@
 // and Ctrl-Z still signals, flow control off; alternate screen; mouse
 // reporting, any motion, SGR encoding, when asked), and given back on every
 // way out: a normal end, SIGTERM, SIGHUP, SIGQUIT, a fatal signal, or a
-// third Ctrl-C while the program does not read the keyboard. Ctrl-Z stops
-// with the terminal given back and sets it up again on resume. While the
-// screen is up, what goes to standard error (when that is the terminal) is
-// kept and shown afterwards.
+// third Ctrl-C while the program neither reads the keyboard nor waits in a
+// way that Ctrl-C ends. Ctrl-Z stops with the terminal given back and sets
+// it up again on resume. While the screen is up, what goes to standard error
+// (when that is the terminal) is kept and shown afterwards.
 #pragma once
 
 #include <string>
@@ -32,6 +32,8 @@ class TtySession : public Terminal {
   void Write(const std::string& bytes) override;
   TerminalEvents Wait(int timeout_ms, std::string& input) override;
   void KeyboardAsked() override;
+  int EventFd() override;
+  void WatchBreaks(bool on) override;
   int64_t NowMs() override;
   [[noreturn]] void End(uint8_t code, const std::string& output,
                         const std::vector<std::string>& notices) override;
