@@ -1,19 +1,17 @@
-// What the printer tests share: breaks made on demand, and a FIFO whose
-// reader holds it open but never reads, filled to the brim.
+// What the printer tests share: breaks made on demand, and (full_fifo.h) a
+// FIFO whose reader holds it open but never reads, filled to the brim.
 #pragma once
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <string>
 
 #include "platform/posix/machine/port_wait.h"
+#include "tests/posix/full_fifo.h"
 
 namespace vpc_test {
 
@@ -65,51 +63,6 @@ class FakeBreaks : public vpc::BreakSource {
  private:
   bool with_fd_;
   int pipe_[2] = {-1, -1};
-};
-
-// A FIFO at `path` with a reader that holds it open and reads only when
-// told; made as small as the kernel allows and filled until it takes no more.
-class FullFifo {
- public:
-  explicit FullFifo(const std::string& path) : path_(path) {
-    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-    reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    EXPECT_GE(reader_, 0);
-    EXPECT_GT(fcntl(reader_, F_SETPIPE_SZ, 4096), 0);
-    const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    EXPECT_GE(writer, 0);
-    const std::string chunk(512, 'f');
-    for (;;) {
-      const ssize_t n = write(writer, chunk.data(), chunk.size());
-      if (n <= 0) break;
-      filler_.append(chunk, 0, static_cast<size_t>(n));
-    }
-    EXPECT_EQ(errno, EAGAIN);
-    close(writer);
-  }
-  ~FullFifo() { close(reader_); }
-  FullFifo(const FullFifo&) = delete;
-  FullFifo& operator=(const FullFifo&) = delete;
-
-  // Reads up to `most` bytes that are there now.
-  std::string Read(size_t most = ~size_t{0}) {
-    std::string got;
-    char buf[4096];
-    while (got.size() < most) {
-      const size_t want = std::min(sizeof buf, most - got.size());
-      const ssize_t n = read(reader_, buf, want);
-      if (n <= 0) break;
-      got.append(buf, static_cast<size_t>(n));
-    }
-    return got;
-  }
-  const std::string& Filler() const { return filler_; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-  int reader_ = -1;
-  std::string filler_;
 };
 
 }  // namespace vpc_test
