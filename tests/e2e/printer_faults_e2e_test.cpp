@@ -95,7 +95,7 @@ TEST_P(BreakDuringSend, EndsWithCaretC255AndSendsNothingMore) {
   if (c.by_kill) {
     for (int i = 0; i < c.presses; ++i) {
       run.pty.Kill(SIGINT);
-      if (c.apart_ms > 0) usleep(c.apart_ms * 1000);
+      if (c.apart_ms > 0) usleep(static_cast<useconds_t>(c.apart_ms) * 1000);
     }
   } else {
     // All in one write, so all come while the send waits: a press during

@@ -85,7 +85,7 @@ TEST_F(PortWaitTest, FullPipeWhoseReaderNeverReadsTimesOut) {
 TEST_F(PortWaitTest, SlowButMovingPrinterGetsEveryByteOnce) {
   FullFifo fifo(Temp("fifo"));
   const int fd = OpenWriter(fifo.Path());
-  const std::string sent = Pattern(12000);
+  const std::string sent = Pattern(5 * 4096);  // four reads after the first fill
   std::string received;
   std::atomic<bool> written = false;
   std::thread slow([&] {

@@ -92,8 +92,10 @@ void VirtualPc::Exit(uint8_t code) {
 
 int VirtualPc::BreakFd() { return terminal_.EventFd(); }
 
+// Flush reads the terminal too; a screen to redraw after a resume or a
+// resize is not left blank for the length of a long wait.
 bool VirtualPc::Broken() {
-  Pump(0);
+  Flush();
   return break_seen_;
 }
 
