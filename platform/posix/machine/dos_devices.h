@@ -3,7 +3,8 @@
 // character output, end of program.
 //
 //   3Ch    create: the name "LPT1" (any case, also "LPT1:") opens the printer
-//          device as a new handle (5 upward). The virtual PC has no files:
+//          device as a new handle (5 upward); one another program holds
+//          gives error 32 (sharing violation). The virtual PC has no files:
 //          every other name is refused with error 5 (access denied).
 //   4400h  device information: DX = 80A0h for an LPT1 handle (a character
 //          device, raw), 80D3h for handles 0-2 (the console).

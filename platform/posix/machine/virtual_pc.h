@@ -5,7 +5,9 @@
 // words 0000:00CC (mouse vector) and 0040:0070 (bit 15: Ctrl-Break seen).
 //
 // A frame goes to the terminal whenever the program waits (a key check that
-// finds nothing, a key read, a delay), writes standard output, or ends.
+// finds nothing, a key read, a delay, a write to the printer), writes
+// standard output, or ends. Ctrl-C (or SIGINT) raises the break flag, and
+// ends at once a wait for the printer (see dos_devices.h).
 #pragma once
 
 #include <cstdint>
