@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -22,6 +23,7 @@
 
 #include "catalogues/printer_channel.h"
 #include "platform/posix/machine/printer_port.h"
+#include "tests/posix/printer_fixtures.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ struct Ended {
 
 class FakeHost : public vpc::DosHost {
  public:
+  int BreakFd() override { return breaks.BreakFd(); }
+  bool Broken() override { return breaks.Broken(); }
+  void Watching(bool on) override { breaks.Watching(on); }
+
   void StandardOutput(const uint8_t* data, size_t size) override {
     out.append(reinterpret_cast<const char*>(data), size);
   }
@@ -40,6 +46,7 @@ class FakeHost : public vpc::DosHost {
     throw Ended{code};
   }
 
+  vpc_test::FakeBreaks breaks;
   std::string out;
   std::vector<std::string> notices;
   bool exit_for_real = false;
@@ -136,7 +143,7 @@ class DosDevicesTest : public ::testing::Test {
   std::string dir_;
   std::string cwd_;
   FakeHost host_;
-  vpc::DosDevices dos_{host_};
+  vpc::DosDevices dos_{host_, 30};
   DosOnlyPc pc_{dos_};
 };
 
@@ -316,7 +323,7 @@ TEST_F(DosDevicesTest, WriteGoesOnAfterShortWritesAndInterruptions) {
 }
 
 TEST_F(DosDevicesTest, CreateOpensOnlyLpt1) {
-  MapLpt1(Temp("capture"));
+  MapLpt1("/dev/null");  // opened again and again: a device that is never locked
   struct Case {
     const char* name;
     bool opens;
@@ -365,6 +372,142 @@ TEST_F(DosDevicesTest, DeviceInformationConsoleAndEnd) {
     EXPECT_EQ(end.code, 7);
   }
   EXPECT_TRUE(host_.notices.empty());
+}
+
+// A printer that stops taking bytes.
+
+// One more program's DOS, the PC the catalogue code uses from here on.
+struct Program {
+  explicit Program(int lpt1_timeout_s = 30) : dos(host, lpt1_timeout_s), pc(dos) {}
+  pc::Registers OpenLpt1() {
+    pc::Registers r;
+    r.ax = 0x3C00;
+    r.buffer = "LPT1";
+    dos.Interrupt21(r);
+    return r;
+  }
+  FakeHost host;
+  vpc::DosDevices dos;
+  DosOnlyPc pc;
+};
+
+TEST_F(DosDevicesTest, PrinterThatTakesNothingIsNotReadyAfterTheTimeout) {
+  vpc_test::FullFifo fifo(Temp("fifo"));
+  MapLpt1(fifo.Path());
+  Program program(1);
+  const int64_t start = vpc_test::NowMs();
+  EXPECT_EQ(Run(KxP1180Catalogue, {19, 20}), 152);
+  EXPECT_LT(vpc_test::NowMs() - start, 5000);
+  EXPECT_EQ(program.host.out, "Runtime error 152 at 0013:4000.\r\n");
+  EXPECT_EQ(
+      program.host.notices,
+      std::vector<std::string>{"LPT1 (" + fifo.Path() + "): not ready: nothing accepted for 1 s"});
+  EXPECT_TRUE(fifo.Read() == fifo.Filler());
+}
+
+// Ctrl-C while a send waits, or already there when one is asked: "^C",
+// 255, and nothing more goes to the printer; a file keeps what it held.
+TEST_F(DosDevicesTest, BreakDuringABlockedSendEndsLikeCtrlC) {
+  vpc_test::FullFifo fifo(Temp("fifo"));
+  MapLpt1(fifo.Path());
+  OpenPrinterChannel();
+  std::thread press([&] {
+    usleep(200 * 1000);
+    host_.breaks.Break();
+  });
+  EXPECT_EQ(Send(P2200xeCatalogue, {1, 2, 3}), 255);
+  press.join();
+  EXPECT_LT(vpc_test::NowMs() - host_.breaks.broken_at_ms, 5000);
+  EXPECT_EQ(host_.out, "^C\r\n");
+  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_TRUE(fifo.Read() == fifo.Filler());
+}
+
+TEST_F(DosDevicesTest, BreakBeforeASendSendsNothingAndKeepsTheFile) {
+  const std::string path = Temp("capture");
+  std::ofstream(path) << "kept";
+  MapLpt1(path);
+  OpenPrinterChannel();
+  host_.breaks.Break();
+  EXPECT_EQ(Send(P2200xeCatalogue, {1, 2}), 255);
+  EXPECT_EQ(host_.out, "^C\r\n");
+  EXPECT_EQ(ReadFile(path), "kept");
+}
+
+// One printer, two programs: the second is told it is in use, until the
+// first lets go. Devices everyone shares are not locked.
+TEST_F(DosDevicesTest, PrinterHeldByAnotherProgramIsInUse) {
+  vpc_test::FullFifo fifo(Temp("fifo"));
+  for (const std::string& path : {Temp("capture"), fifo.Path()}) {
+    SCOPED_TRACE(path);
+    MapLpt1(path);
+    {
+      Program first;
+      ASSERT_FALSE(first.OpenLpt1().carry);
+      Program second;
+      EXPECT_EQ(Run(P2200xeCatalogue, {4}), 32);
+      EXPECT_EQ(second.host.out, "Runtime error 032 at 0004:3C00.\r\n");
+      EXPECT_EQ(second.host.notices,
+                std::vector<std::string>{"LPT1 (" + path + "): in use by another program"});
+    }
+    Program third;
+    const pc::Registers again = third.OpenLpt1();
+    EXPECT_FALSE(again.carry) << again.ax;
+  }
+  MapLpt1("/dev/full");
+  Program a, b;
+  EXPECT_FALSE(a.OpenLpt1().carry);
+  EXPECT_FALSE(b.OpenLpt1().carry);
+}
+
+// A file standing for a printer is emptied only when something is sent.
+TEST_F(DosDevicesTest, FileKeepsItsContentsUntilSomethingIsSent) {
+  const std::string path = Temp("capture");
+  const std::string before = std::string("an earlier job\x1b@\x0c", 17);
+  std::ofstream(path, std::ios::binary) << before;
+  MapLpt1(path);
+  {
+    Program program;
+    EXPECT_EQ(Run(P2200xeCatalogue, {}), 0);
+    EXPECT_TRUE(ReadFile(path) == before);
+  }
+  // Opened, then an empty write: still nothing sent.
+  Program program;
+  const pc::Registers opened = program.OpenLpt1();
+  ASSERT_FALSE(opened.carry);
+  pc::Registers r;
+  r.ax = 0x4000;
+  r.bx = opened.ax;
+  r.cx = 0;
+  r.buffer = "";
+  program.dos.Interrupt21(r);
+  EXPECT_FALSE(r.carry);
+  EXPECT_TRUE(ReadFile(path) == before);
+}
+
+// The LPT1 text in a notice: control characters escaped, a long one cut.
+TEST_F(DosDevicesTest, NoticeShowsTheLpt1TextEscapedAndCut) {
+  const char* was = setlocale(LC_CTYPE, nullptr);
+  const std::string old_locale = was != nullptr ? was : "C";
+  if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  const std::string long_path = "/dev/" + std::string(4995, 'x');
+  struct Case {
+    std::string lpt1;
+    int code;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"/dev/nonexistent\x1b[7mlp\n", 2,
+       "LPT1 (/dev/nonexistent\\e[7mlp\\n): No such file or directory"},
+      {long_path, 3, "LPT1 (/dev/" + std::string(194, 'x') + "\u2026): File name too long"},
+  };
+  for (const Case& c : cases) {
+    MapLpt1(c.lpt1);
+    Program program;
+    EXPECT_EQ(Run(KxP1180Catalogue, {1}), c.code);
+    EXPECT_EQ(program.host.notices, std::vector<std::string>{c.notice});
+  }
+  setlocale(LC_CTYPE, old_locale.c_str());
 }
 
 TEST(Lpt1Path, FromTheEnvironmentElseDevLp0) {

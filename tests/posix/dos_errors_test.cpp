@@ -14,7 +14,7 @@ TEST(DosErrors, OneNumberPerReasonForOpensAndWrites) {
   const Case cases[] = {
       {ENOENT, 2, 162},      {ENODEV, 2, 162},   {ENOTDIR, 3, 162},  {EMFILE, 4, 162},
       {ENFILE, 4, 162},      {EACCES, 5, 162},   {EROFS, 5, 162},    {ENOSPC, 5, 159},
-      {EIO, 162, 160},       {EPIPE, 162, 160},  {EAGAIN, 152, 152}, {EBUSY, 152, 152},
+      {EIO, 162, 160},       {EPIPE, 162, 160},  {EAGAIN, 152, 152}, {EBUSY, 32, 152},
       {ETIMEDOUT, 152, 152}, {EINVAL, 162, 162}, {EFBIG, 162, 162},
   };
   for (const Case& c : cases) {

@@ -27,6 +27,7 @@ TEST(Settings, DefaultsWhenNothingIsSet) {
   EXPECT_TRUE(s.mouse);
   EXPECT_EQ(s.esc_delay_ms, 20);
   EXPECT_TRUE(s.blink);
+  EXPECT_EQ(s.lpt1_timeout_s, 30);
 }
 
 TEST(Settings, ReadsEveryVariable) {
@@ -34,7 +35,8 @@ TEST(Settings, ReadsEveryVariable) {
            {"VPC_ROWS", "43"},
            {"VPC_MOUSE", "off"},
            {"VPC_ESC_DELAY", "0"},
-           {"VPC_BLINK", "off"}}};
+           {"VPC_BLINK", "off"},
+           {"VPC_LPT1_TIMEOUT", "0"}}};
   Settings s;
   std::string error;
   ASSERT_TRUE(ReadSettings(env.Lookup(), s, error)) << error;
@@ -44,13 +46,17 @@ TEST(Settings, ReadsEveryVariable) {
   EXPECT_FALSE(s.mouse);
   EXPECT_EQ(s.esc_delay_ms, 0);
   EXPECT_FALSE(s.blink);
+  EXPECT_EQ(s.lpt1_timeout_s, 0);
 }
 
 TEST(Settings, RefusesValuesItDoesNotKnowAndNamesThem) {
   const std::pair<const char*, const char*> bad[] = {
-      {"VPC_ADAPTER", "hercules"}, {"VPC_ROWS", "42"},      {"VPC_ROWS", "25x"},
-      {"VPC_MOUSE", "yes"},        {"VPC_ESC_DELAY", "51"}, {"VPC_ESC_DELAY", "-1"},
-      {"VPC_BLINK", "1"}};
+      {"VPC_ADAPTER", "hercules"}, {"VPC_ROWS", "42"},
+      {"VPC_ROWS", "25x"},         {"VPC_MOUSE", "yes"},
+      {"VPC_ESC_DELAY", "51"},     {"VPC_ESC_DELAY", "-1"},
+      {"VPC_BLINK", "1"},          {"VPC_LPT1_TIMEOUT", "-1"},
+      {"VPC_LPT1_TIMEOUT", "30s"}, {"VPC_LPT1_TIMEOUT", "86401"},
+      {"VPC_LPT1_TIMEOUT", "soon"}};
   for (const auto& [name, value] : bad) {
     Env env{{{name, value}}};
     Settings s;
@@ -91,6 +97,16 @@ TEST(Settings, RowsTheAdapterCannotShowBecome25WithANotice) {
     FitRowsToAdapter(s, notice);
     EXPECT_EQ(s.rows, c.shown);
     EXPECT_EQ(notice.empty(), c.rows == c.shown) << notice;
+  }
+}
+
+TEST(Settings, Lpt1TimeoutInSeconds) {
+  for (const auto& [text, seconds] : {std::pair{"1", 1}, {"30", 30}, {"86400", 86400}}) {
+    Env env{{{"VPC_LPT1_TIMEOUT", text}}};
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(ReadSettings(env.Lookup(), s, error)) << error;
+    EXPECT_EQ(s.lpt1_timeout_s, seconds);
   }
 }
 

@@ -1,9 +1,17 @@
 #include "platform/posix/machine/virtual_pc.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <deque>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
+#include "tests/posix/printer_fixtures.h"
 #include "tests/support/vterm_screen.h"
 
 namespace vpc {
@@ -29,6 +37,10 @@ class FakeTerminal : public Terminal {
   std::string written;
   int writes = 0;
   int keyboard_asks = 0;
+  // A Ctrl-C from another thread: Wait reports it, event_fd wakes a wait.
+  int event_fd = -1;
+  std::atomic<bool> pending_break{false};
+  std::vector<bool> watch_breaks;  // each WatchBreaks
   int64_t now = 1000;
 
   void Write(const std::string& bytes) override {
@@ -37,6 +49,16 @@ class FakeTerminal : public Terminal {
   }
   TerminalEvents Wait(int timeout_ms, std::string* input) override {
     waits.push_back(timeout_ms);
+    if (event_fd >= 0) {
+      char buf[16];
+      while (read(event_fd, buf, sizeof buf) > 0) {
+      }
+    }
+    if (pending_break.exchange(false)) {
+      TerminalEvents ctrl_c;
+      ctrl_c.breaks = 1;
+      return ctrl_c;
+    }
     if (input == nullptr) {  // not reading: the input stays where it is
       ++waits_not_reading;
       now += timeout_ms > 0 ? timeout_ms : 0;
@@ -53,6 +75,8 @@ class FakeTerminal : public Terminal {
     return s.events;
   }
   void KeyboardAsked() override { ++keyboard_asks; }
+  int EventFd() override { return event_fd; }
+  void WatchBreaks(bool on) override { watch_breaks.push_back(on); }
   int64_t NowMs() override { return now; }
   [[noreturn]] void End(uint8_t code, const std::string& output,
                         const std::vector<std::string>& notices) override {
@@ -267,6 +291,87 @@ TEST_F(VirtualPcTest, ATerminalTooSmallShowsTheSizeNeededFirst) {
   EXPECT_EQ(vt.RowText(4), "80x25 needed: termin");
   EXPECT_TRUE(vt.At(4, 0).reverse);
   EXPECT_EQ(vt.At(0, 0).glyph, "X");  // what fits of the screen above it
+}
+
+// Ctrl-C and the printer: DOS ends the program as on Ctrl-C during a call,
+// whether the break came before the write or while it waited.
+class VirtualPcPrinterTest : public VirtualPcTest {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/vpc-printer-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override {
+    unsetenv("LPT1");
+    EXPECT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
+  }
+  uint16_t OpenLpt1() {
+    pc::Registers r;
+    r.ax = 0x3C00;
+    r.buffer = "LPT1";
+    pc_.Interrupt(0x21, r);
+    EXPECT_FALSE(r.carry);
+    return r.ax;
+  }
+  // A write to LPT1 that must end the program.
+  Ended WriteEnds(uint16_t handle, const char* bytes) {
+    pc::Registers r;
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = static_cast<uint16_t>(strlen(bytes));
+    r.buffer = bytes;
+    try {
+      pc_.Interrupt(0x21, r);
+    } catch (const Ended& e) {
+      return e;
+    }
+    ADD_FAILURE() << "the write came back, carry " << r.carry << " ax " << r.ax;
+    return {};
+  }
+  std::string dir_;
+};
+
+TEST_F(VirtualPcPrinterTest, CtrlCBeforeAWriteSendsNothing) {
+  const std::string path = dir_ + "/capture";
+  std::ofstream(path) << "kept";
+  setenv("LPT1", path.c_str(), 1);
+  const uint16_t handle = OpenLpt1();
+  TerminalEvents ctrl_c;
+  ctrl_c.breaks = 1;
+  Script("", ctrl_c);
+  const Ended e = WriteEnds(handle, "\x1b@");
+  EXPECT_EQ(e.code, 255);
+  EXPECT_EQ(e.output, "^C\r\n");
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+}
+
+TEST_F(VirtualPcPrinterTest, CtrlCWhileAWriteWaitsEndsIt) {
+  vpc_test::FullFifo fifo(dir_ + "/fifo");
+  setenv("LPT1", fifo.Path().c_str(), 1);
+  int wake[2];
+  ASSERT_EQ(pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);
+  term_.event_fd = wake[0];
+  const uint16_t handle = OpenLpt1();
+  std::thread press([&] {
+    usleep(200 * 1000);
+    term_.pending_break = true;
+    const char c = 0;
+    EXPECT_EQ(write(wake[1], &c, 1), 1);
+  });
+  const Ended e = WriteEnds(handle, "\x0c");
+  press.join();
+  EXPECT_EQ(e.code, 255);
+  EXPECT_EQ(e.output, "^C\r\n");
+  EXPECT_TRUE(fifo.Read() == fifo.Filler());
+  // Presses do not count as the program being stuck while it waited, nor
+  // once the break had ended the wait.
+  ASSERT_FALSE(term_.watch_breaks.empty());
+  EXPECT_TRUE(term_.watch_breaks.front());
+  EXPECT_TRUE(term_.watch_breaks.back());
+  close(wake[0]);
+  close(wake[1]);
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/posix/machine/dos_errors.h"
+#include "platform/posix/machine/notice_text.h"
 #include "platform/posix/machine/printer_port.h"
+#include "platform/posix/terminal/terminal_caps.h"
 
 namespace vpc {
 namespace {
@@ -18,6 +22,7 @@ constexpr uint16_t kInvalidHandle = 6;
 
 constexpr uint16_t kPrinterInfo = 0x80A0;  // character device, raw
 constexpr uint16_t kConsoleInfo = 0x80D3;  // character device, console in and out
+constexpr uint8_t kBreakExitCode = 255;
 
 // DOS keeps 0-4 for the standard devices; opened handles start at 5.
 constexpr int kFirstHandle = 5;
@@ -43,6 +48,7 @@ struct DosDevices::Handles {
   struct Printer {
     int fd = -1;
     std::string path;
+    bool written = false;  // a file is emptied before the first write
   };
   Printer printers[kHandleCount];  // indexed by handle; only LPT1 handles
 
@@ -63,7 +69,8 @@ struct DosDevices::Handles {
   }
 };
 
-DosDevices::DosDevices(DosHost& host) : host_(host), handles_(new Handles) {}
+DosDevices::DosDevices(DosHost& host, int lpt1_timeout_s)
+    : host_(host), wait_(lpt1_timeout_s, &host), handles_(new Handles) {}
 
 DosDevices::~DosDevices() {
   for (const Handles::Printer& p : handles_->printers) {
@@ -99,7 +106,7 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
         handles_->Remember(dos_error, path, opened.reason);
         return Fail(regs, dos_error);
       }
-      handles_->printers[handle] = {opened.fd, path};
+      handles_->printers[handle] = {opened.fd, path, false};
       regs.ax = static_cast<uint16_t>(handle);
       return;
     }
@@ -114,10 +121,16 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
       Handles::Printer* printer = handles_->Find(regs.bx);
       if (printer == nullptr) return Fail(regs, kInvalidHandle);
       if (regs.cx > 0) {
-        const int err = WriteAll(printer->fd, data, regs.cx);
+        if (wait_.Broken()) StopOnBreak();  // before a file is emptied
+        int err = printer->written ? 0 : EmptyIfFile(printer->fd);
+        printer->written = true;
+        if (err == 0) err = WriteAll(printer->fd, data, regs.cx, wait_);
+        if (err == ECANCELED) StopOnBreak();
         if (err != 0) {
           const uint16_t dos_error = DosWriteError(err);
-          handles_->Remember(dos_error, printer->path, std::strerror(err));
+          handles_->Remember(
+              dos_error, printer->path,
+              err == ETIMEDOUT && wait_.TimedOut() ? wait_.TimeoutReason() : std::strerror(err));
           return Fail(regs, dos_error);
         }
       }
@@ -146,7 +159,7 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
       // Only when the program reported the LPT1 failure as its exit code.
       if (h.error != 0 && code == h.error % 256 && !h.noticed) {
         h.noticed = true;
-        host_.Notice("LPT1 (" + h.path + "): " + h.reason);
+        host_.Notice("LPT1 (" + NoticeText(h.path, LocaleIsUtf8()) + "): " + h.reason);
       }
       host_.Exit(code);
       return;  // not reached: Exit does not come back
@@ -155,6 +168,15 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
     default:
       return Fail(regs, kInvalidFunction);
   }
+}
+
+// As DOS answers Ctrl-C during a call, and the program's run-time support
+// the Ctrl-C exit that follows: "^C", a line end, exit code 255.
+void DosDevices::StopOnBreak() {
+  static constexpr uint8_t kEcho[] = {'^', 'C', '\r', '\n'};
+  host_.StandardOutput(kEcho, sizeof kEcho);
+  host_.Exit(kBreakExitCode);
+  std::abort();  // Exit does not come back
 }
 
 }  // namespace vpc

@@ -9,6 +9,7 @@ constexpr uint16_t kFileNotFound = 2;
 constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kTooManyOpenFiles = 4;
 constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kSharingViolation = 32;
 // 150 + the critical-error code.
 constexpr uint16_t kNotReady = 152;
 constexpr uint16_t kOutOfPaper = 159;
@@ -41,7 +42,7 @@ constexpr ErrorRow kErrors[] = {
     {EPIPE, kGeneralFailure, kWriteFault},
     {EAGAIN, kNotReady, kNotReady},
     {EWOULDBLOCK, kNotReady, kNotReady},  // the same as EAGAIN on Linux
-    {EBUSY, kNotReady, kNotReady},
+    {EBUSY, kSharingViolation, kNotReady},
     {ETIMEDOUT, kNotReady, kNotReady},
 };
 

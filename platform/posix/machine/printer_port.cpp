@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -15,6 +18,19 @@ namespace vpc {
 namespace {
 
 constexpr const char* kDefaultPath = "/dev/lp0";
+constexpr const char* kInUse = "in use by another program";
+
+// The printer drivers whose devices take LPABORT: lp (parallel ports) and
+// usblp (USB printers, the first 16 minors of the USB character major). The
+// ioctl's number means other things to other drivers, so no one else is asked.
+constexpr unsigned kLpMajor = 6;
+constexpr unsigned kUsbCharMajor = 180;
+constexpr unsigned kUsbPrinterMinors = 16;
+constexpr unsigned long kLpAbort = 0x0604;  // <linux/lp.h>: LPABORT
+constexpr unsigned kMemoryMajor = 1;
+
+// After a device that cannot say when it is ready gives EAGAIN once more.
+constexpr int kRetryMs = 20;
 
 bool InDevTree(const std::string& p) { return p == "/dev" || p.rfind("/dev/", 0) == 0; }
 
@@ -56,12 +72,46 @@ class SigpipeGuard {
   bool was_pending_ = false;
 };
 
-PortOpening Refused(const char* reason) {
+PortOpening Refused(const char* reason, int err = EACCES) {
   PortOpening result;
-  result.error = EACCES;
+  result.error = err;
   result.reason = reason;
   return result;
 }
+
+// Faults reported at once instead of waited out. A driver without the
+// ioctl (ENOTTY, EINVAL) is used as it is.
+void AskDriverToReportFaults(int fd, const struct stat& st) {
+  if (!S_ISCHR(st.st_mode)) return;
+  const unsigned major_number = major(st.st_rdev);
+  const bool printer = major_number == kLpMajor ||
+                       (major_number == kUsbCharMajor && minor(st.st_rdev) < kUsbPrinterMinors);
+  if (printer) ioctl(fd, kLpAbort, 1);
+}
+
+// The kernel's memory devices (/dev/null, /dev/full, /dev/zero, ...) hold no
+// printer and are every program's at once: they are never locked.
+bool SharedByAll(const struct stat& st) {
+  return S_ISCHR(st.st_mode) && major(st.st_rdev) == kMemoryMajor;
+}
+
+// The file's status flags with O_NONBLOCK set for the length of a write,
+// then as they were.
+class NonBlocking {
+ public:
+  explicit NonBlocking(int fd) : fd_(fd), flags_(fcntl(fd, F_GETFL)) {
+    if (flags_ >= 0 && !(flags_ & O_NONBLOCK)) fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+  }
+  ~NonBlocking() {
+    if (flags_ >= 0 && !(flags_ & O_NONBLOCK)) fcntl(fd_, F_SETFL, flags_);
+  }
+  NonBlocking(const NonBlocking&) = delete;
+  NonBlocking& operator=(const NonBlocking&) = delete;
+
+ private:
+  int fd_;
+  int flags_;
+};
 
 }  // namespace
 
@@ -90,7 +140,8 @@ PortOpening OpenPort(const std::string& path) {
   PortOpening result;
   // Non-blocking only while opening: a FIFO without a reader fails instead of
   // waiting forever, and a printer's driver leaves its status to the writes.
-  const int flags = O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+  // No O_TRUNC: a file is emptied only when something is sent.
+  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   int fd = OpenRetrying(path.c_str(), flags);
   int err = fd < 0 ? errno : 0;
   if (err == ENOENT && !UnderDev(path)) {
@@ -100,29 +151,62 @@ PortOpening OpenPort(const std::string& path) {
   }
   if (fd < 0) {
     result.error = err;
-    result.reason = std::strerror(err);
+    result.reason = err == EBUSY ? kInUse : std::strerror(err);
     return result;
   }
   if (fstat(fd, &st) == 0 && S_ISBLK(st.st_mode)) {  // replaced since the check
     close(fd);
     return Refused(kBlockDevice);
   }
+  // Where the lock cannot be had at all (ENOLCK), the port is used unlocked.
+  if (!SharedByAll(st) && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    close(fd);
+    return Refused(kInUse, EBUSY);
+  }
+  AskDriverToReportFaults(fd, st);
   const int status = fcntl(fd, F_GETFL);
   if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   result.fd = fd;
   return result;
 }
 
-int WriteAll(int fd, const uint8_t* data, size_t size) {
+int EmptyIfFile(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return 0;
+  int done;
+  do {
+    done = ftruncate(fd, 0);
+  } while (done != 0 && errno == EINTR);
+  return done == 0 ? 0 : errno;
+}
+
+int WriteAll(int fd, const uint8_t* data, size_t size, PortWait& wait) {
+  // Never blocked in write(2) itself, so a wait can end on time or on a break.
+  NonBlocking non_blocking(fd);
   SigpipeGuard guard;
+  wait.Progress();
+  bool ready_said = false;  // the last wait said fd was ready, yet it took nothing
   while (size > 0) {
+    if (wait.Broken()) return ECANCELED;
     const ssize_t n = write(fd, data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
+      wait.Progress();
+      ready_said = false;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A driver without poll support (lp) is always "ready": after such an
+      // answer, look again a little later instead of spinning.
+      const WaitResult waited = ready_said ? wait.Pause(kRetryMs) : wait.Writable(fd);
+      if (waited == WaitResult::kTimedOut) return ETIMEDOUT;
+      if (waited == WaitResult::kBroken) return ECANCELED;
+      ready_said = !ready_said;
+      continue;
+    }
     // A write that takes nothing and reports nothing would never end.
     const int err = n < 0 ? errno : EIO;
     if (err == EPIPE) guard.SwallowRaised();

@@ -10,6 +10,8 @@ struct AdapterWord {
   const char* word;
   Adapter adapter;
 };
+constexpr int kMaxLpt1TimeoutS = 86400;  // a day; 0 is for ever
+
 constexpr AdapterWord kAdapters[] = {{"vga", Adapter::kVga},
                                      {"ega", Adapter::kEga},
                                      {"cga", Adapter::kCga},
@@ -86,6 +88,12 @@ bool ReadSettings(const Environment& env, Settings& s, std::string& error) {
   if (const char* v = Value(env, "VPC_BLINK")) {
     if (!ReadSwitch(v, s.blink)) {
       error = Bad("VPC_BLINK", v, "on or off");
+      return false;
+    }
+  }
+  if (const char* v = Value(env, "VPC_LPT1_TIMEOUT")) {
+    if (!ReadNumber(v, 0, kMaxLpt1TimeoutS, s.lpt1_timeout_s)) {
+      error = Bad("VPC_LPT1_TIMEOUT", v, "a number of seconds from 0 (for ever) to 86400");
       return false;
     }
   }

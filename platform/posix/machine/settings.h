@@ -12,6 +12,9 @@
 //                  key sequence (default and limit in terminal/esc_delay.h).
 //   VPC_BLINK      on (default) or off: attribute bit 7 blinks, or gives a
 //                  bright background.
+//   VPC_LPT1_TIMEOUT  seconds, 0 to 86400 (default 30): a printer that takes
+//                  no byte for this long is not ready (DOS error 152); 0
+//                  waits for ever.
 #pragma once
 
 #include <functional>
@@ -29,6 +32,7 @@ struct Settings {
   bool mouse = true;
   int esc_delay_ms = kEscDelayDefaultMs;
   bool blink = true;
+  int lpt1_timeout_s = 30;
 };
 
 // Looks a variable up; nullptr when it is not set.

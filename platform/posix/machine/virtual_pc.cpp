@@ -22,7 +22,7 @@ VirtualPc::VirtualPc(const Settings& settings, bool mouse, const TerminalTraits&
       video_(settings.adapter, settings.rows, settings.blink),
       renderer_(traits),
       input_(InputOptions{settings.esc_delay_ms}),
-      dos_(*this),
+      dos_(*this, settings.lpt1_timeout_s),
       mouse_(mouse) {
   // The pointer ranges over the whole text screen, whatever its rows.
   input_.Mouse().SetScreenSize(80, video_.Rows());
@@ -89,6 +89,19 @@ void VirtualPc::Exit(uint8_t code) {
   terminal_.End(code, output_, notices_);
   std::abort();  // End does not come back
 }
+
+int VirtualPc::BreakFd() { return terminal_.EventFd(); }
+
+// Flush reads the terminal too; a screen to redraw after a resume or a
+// resize is not left blank for the length of a long wait.
+bool VirtualPc::Broken() {
+  Flush();
+  return break_seen_;
+}
+
+// Once a break has been seen the program is ending because of it; presses
+// from then on change nothing either.
+void VirtualPc::Watching(bool on) { terminal_.WatchBreaks(on || break_seen_); }
 
 void VirtualPc::Flush() {
   Pump(0);  // a resize or a resume changes what must be sent

@@ -5,7 +5,9 @@
 // words 0000:00CC (mouse vector) and 0040:0070 (bit 15: Ctrl-Break seen).
 //
 // A frame goes to the terminal whenever the program waits (a key check that
-// finds nothing, a key read, a delay), writes standard output, or ends.
+// finds nothing, a key read, a delay, a write to the printer), writes
+// standard output, or ends. Ctrl-C (or SIGINT) raises the break flag, and
+// ends at once a wait for the printer (see dos_devices.h).
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,10 @@ class VirtualPc : public pc::Services, public DosHost {
   void StandardOutput(const uint8_t* data, size_t size) override;
   void Notice(const std::string& line) override;
   [[noreturn]] void Exit(uint8_t code) override;
+  // BreakSource (through DosHost): the terminal's Ctrl-C and SIGINT.
+  int BreakFd() override;
+  bool Broken() override;
+  void Watching(bool on) override;
 
   // Sends what changed on the screen since the last frame.
   void Flush();

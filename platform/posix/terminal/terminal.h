@@ -27,6 +27,12 @@ class Terminal {
   // The program has asked the keyboard since the last Ctrl-C, so it is not
   // stuck; the session may count presses from here.
   virtual void KeyboardAsked() = 0;
+  // A descriptor that becomes readable when Wait has an event to report (a
+  // Ctrl-C, a resize, a resume); -1 when there is none.
+  virtual int EventFd() { return -1; }
+  // On while the program is in a wait that Ctrl-C ends at once (a send to
+  // the printer) or is ending: presses then never count as it being stuck.
+  virtual void WatchBreaks(bool on) { (void)on; }
   // Milliseconds of a monotonic clock.
   virtual int64_t NowMs() = 0;
   // Gives the terminal back, shows the program's standard output and the

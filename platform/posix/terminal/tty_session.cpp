@@ -36,7 +36,8 @@ int wake_pipe[2] = {-1, -1};
 std::atomic<bool> screen_up{false};
 std::atomic<int> breaks{0};
 std::atomic<int> unanswered_breaks{0};
-std::atomic<bool> ending{false};  // End has begun: a Ctrl-C there ends as one
+std::atomic<bool> ending{false};          // End has begun: a Ctrl-C there ends as one
+std::atomic<bool> breaks_watched{false};  // a wait that Ctrl-C ends is on
 std::atomic<bool> resized{false};
 std::atomic<bool> resumed{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
@@ -109,7 +110,8 @@ void OnInterrupt(int) {
   int saved_errno = errno;
   breaks.fetch_add(1);
   bool stuck = unanswered_breaks.fetch_add(1) + 1 >= kBreaksBeforeHardStop;
-  if (stuck && !ending) HardStop();  // once ending, End answers it itself
+  // Once ending, End answers it itself; a watched wait answers it too.
+  if (stuck && !ending && !breaks_watched) HardStop();
   Wake();
   errno = saved_errno;
 }
@@ -375,6 +377,10 @@ TerminalEvents TtySession::Wait(int timeout_ms, std::string* input) {
 }
 
 void TtySession::KeyboardAsked() { unanswered_breaks = 0; }
+
+int TtySession::EventFd() { return wake_pipe[0]; }
+
+void TtySession::WatchBreaks(bool on) { breaks_watched = on; }
 
 int64_t TtySession::NowMs() { return MonotonicMs(); }
 

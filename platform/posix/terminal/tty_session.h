@@ -3,10 +3,11 @@
 // and Ctrl-Z still signals, flow control off; alternate screen; mouse
 // reporting, any motion, SGR encoding, when asked), and given back on every
 // way out: a normal end, SIGTERM, SIGHUP, SIGQUIT, a fatal signal, or a
-// third Ctrl-C while the program does not read the keyboard (which ends it
-// as Ctrl-Break does: "^C", 255). Ctrl-Z stops with the terminal given back
-// and sets it up again on resume. While the screen is up, what goes to
-// standard error (when that is the terminal) is kept and shown afterwards.
+// third Ctrl-C while the program neither reads the keyboard nor waits in a
+// way that Ctrl-C ends (which ends it as Ctrl-Break does: "^C", 255). Ctrl-Z
+// stops with the terminal given back and sets it up again on resume. While
+// the screen is up, what goes to standard error (when that is the terminal)
+// is kept and shown afterwards.
 //
 // With mouse reporting, the end waits until the terminal has answered a
 // status request, so that no mouse report, and no answer, is left for the
@@ -38,6 +39,8 @@ class TtySession : public Terminal {
   void Write(const std::string& bytes) override;
   TerminalEvents Wait(int timeout_ms, std::string* input) override;
   void KeyboardAsked() override;
+  int EventFd() override;
+  void WatchBreaks(bool on) override;
   int64_t NowMs() override;
   [[noreturn]] void End(uint8_t code, const std::string& output,
                         const std::vector<std::string>& notices) override;
