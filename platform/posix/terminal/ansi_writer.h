@@ -8,20 +8,12 @@
 #include <string_view>
 
 #include "platform/posix/terminal/display_cell.h"
+#include "platform/posix/terminal/escapes.h"
 
 namespace vpc::render::ansi {
 
-inline constexpr std::string_view kHideCursor = "\x1b[?25l";
-inline constexpr std::string_view kShowCursor = "\x1b[?25h";
-inline constexpr std::string_view kClearScreen = "\x1b[2J";
-inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";
-inline constexpr std::string_view kResetMargins = "\x1b[r";  // also homes the cursor
-inline constexpr std::string_view kIndex =
-    "\x1b"
-    "D";  // down a row, scrolling at the margin
-inline constexpr std::string_view kReverseIndex =
-    "\x1b"
-    "M";  // up a row, scrolling at the margin
+// The named sequences (escapes.h), under the names the renderer uses.
+using namespace ::vpc::ansi;
 inline constexpr char kCarriageReturn = '\r';
 inline constexpr char kBackspace = '\b';
 

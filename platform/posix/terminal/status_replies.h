@@ -1,8 +1,9 @@
-// The terminal's answers to the status requests (CSI 5n) the session sends:
-// ESC [ 0 n, or ESC [ 3 n from a terminal that reports a fault. They are
-// counted, taken out of the input (they are not the program's), and timed,
-// so that the end of a run can wait for the last one as long as this
-// terminal needs, and not at all for a terminal that does not answer.
+// The terminal's answers to the status requests the session sends (CSI 5n,
+// ansi::kStatusRequest): ESC [ 0 n, or ESC [ 3 n from a terminal that
+// reports a fault. They are counted, taken out of the input (they are not
+// the program's), and timed, so that the end of a run can wait for the last
+// one as long as this terminal needs, and not at all for a terminal that
+// does not answer.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,6 @@ namespace vpc {
 
 class StatusReplies {
  public:
-  static constexpr char kRequest[] = "\x1b[5n";
   // A terminal that has let the first request go unanswered this long does
   // not answer: it is asked nothing more.
   static constexpr int64_t kNoAnswerMs = 3000;

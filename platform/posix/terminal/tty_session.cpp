@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string_view>
 
+#include "platform/posix/terminal/escapes.h"
 #include "platform/posix/terminal/status_replies.h"
 #include "platform/posix/terminal/stderr_capture.h"
 #include "platform/posix/terminal/write_all.h"
@@ -52,11 +54,6 @@ constexpr char kBreakEcho[] = "^C\r\n";
 
 // The escape sequences. Frames are written with the signals that restore
 // held back, so the restore never lands inside one.
-constexpr char kAltScreenOn[] = "\x1b[?1049h";
-constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
-constexpr char kResetModes[] = "\x1b[0m\x1b[r\x1b[?25h";
-constexpr char kAltScreenOff[] = "\x1b[?1049l";
 
 void Wake() {
   char c = 0;
@@ -172,10 +169,10 @@ class TerminalSignalsHeld {
   sigset_t old_;
 };
 
-void Append(char* buf, size_t& size, size_t capacity, const char* text) {
-  size_t n = std::strlen(text);
+void Append(char* buf, size_t& size, size_t capacity, std::string_view text) {
+  size_t n = text.size();
   if (size + n <= capacity) {
-    std::memcpy(buf + size, text, n);
+    std::memcpy(buf + size, text.data(), n);
     size += n;
   }
 }
@@ -220,12 +217,11 @@ StatusReplies replies;  // asked at start only with mouse reporting
 // request's, when it is still due), however slow the terminal, within the
 // bounds StatusReplies sets. False when Ctrl-C came meanwhile.
 bool DropInputUntilAnswered() {
-  static const char kMouseOffNow[] = "\x1b[?1003l\x1b[?1006l\x1b[?1000l";
   const int64_t start = MonotonicMs();
   const bool answers = replies.Answers(start);
-  WriteAll(out_fd, kMouseOffNow, sizeof kMouseOffNow - 1);
+  WriteAll(out_fd, ansi::kMouseOff.data(), ansi::kMouseOff.size());
   if (answers) {
-    WriteAll(out_fd, StatusReplies::kRequest, sizeof StatusReplies::kRequest - 1);
+    WriteAll(out_fd, ansi::kStatusRequest.data(), ansi::kStatusRequest.size());
     replies.Asked(start);
   }
   bool interrupted = false;
@@ -308,11 +304,13 @@ void TtySession::Start(const std::string& program, bool mouse) {
   program_ = program;
   mouse_ = mouse;
   our_modes = RawModes(saved_modes);
-  Append(setup_bytes, setup_size, sizeof setup_bytes, kAltScreenOn);
-  if (mouse) Append(setup_bytes, setup_size, sizeof setup_bytes, kMouseOn);
-  if (mouse) Append(restore_bytes, restore_size, sizeof restore_bytes, kMouseOff);
-  Append(restore_bytes, restore_size, sizeof restore_bytes, kResetModes);
-  Append(restore_bytes, restore_size, sizeof restore_bytes, kAltScreenOff);
+  Append(setup_bytes, setup_size, sizeof setup_bytes, ansi::kAltScreenOn);
+  if (mouse) Append(setup_bytes, setup_size, sizeof setup_bytes, ansi::kMouseOn);
+  if (mouse) Append(restore_bytes, restore_size, sizeof restore_bytes, ansi::kMouseOff);
+  for (std::string_view reset : {ansi::kResetPen, ansi::kResetMargins, ansi::kShowCursor}) {
+    Append(restore_bytes, restore_size, sizeof restore_bytes, reset);
+  }
+  Append(restore_bytes, restore_size, sizeof restore_bytes, ansi::kAltScreenOff);
   if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
 
   for (int sig : kSignalsToRestoreOn)
@@ -326,7 +324,7 @@ void TtySession::Start(const std::string& program, bool mouse) {
   TerminalSignalsHeld held;
   SetUp();
   if (mouse) {  // how fast the terminal answers decides the wait at the end
-    WriteAll(out_fd, StatusReplies::kRequest, sizeof StatusReplies::kRequest - 1);
+    WriteAll(out_fd, ansi::kStatusRequest.data(), ansi::kStatusRequest.size());
     replies.Asked(MonotonicMs());
   }
 }
