@@ -87,8 +87,15 @@ TEST(Settings, RowsTheAdapterCannotShowBecome25WithANotice) {
   struct Case {
     Adapter adapter;
     int rows, shown;
-  } cases[] = {{Adapter::kVga, 50, 50}, {Adapter::kVga, 43, 43}, {Adapter::kEga, 43, 43},
-               {Adapter::kEga, 50, 25}, {Adapter::kCga, 43, 25}, {Adapter::kMono, 50, 25}};
+    const char* notice;
+  } cases[] = {
+      {Adapter::kVga, 50, 50, ""},
+      {Adapter::kVga, 43, 43, ""},
+      {Adapter::kEga, 43, 43, ""},
+      {Adapter::kEga, 50, 25, "an EGA adapter cannot show 50 rows; 25 rows were shown"},
+      {Adapter::kCga, 43, 25, "a CGA adapter cannot show 43 rows; 25 rows were shown"},
+      {Adapter::kMono, 50, 25, "a monochrome adapter cannot show 50 rows; 25 rows were shown"},
+  };
   for (const Case& c : cases) {
     Settings s;
     s.adapter = c.adapter;
@@ -96,7 +103,7 @@ TEST(Settings, RowsTheAdapterCannotShowBecome25WithANotice) {
     std::string notice;
     FitRowsToAdapter(s, notice);
     EXPECT_EQ(s.rows, c.shown);
-    EXPECT_EQ(notice.empty(), c.rows == c.shown) << notice;
+    EXPECT_EQ(notice, c.notice);
   }
 }
 

@@ -108,7 +108,8 @@ void FitRowsToAdapter(Settings& s, std::string& notice) {
   bool fits =
       s.rows == 25 || s.adapter == Adapter::kVga || (s.adapter == Adapter::kEga && s.rows == 43);
   if (fits) return;
-  notice = std::string("a ") + AdapterName(s.adapter) + " adapter cannot show " +
+  const char* article = s.adapter == Adapter::kEga ? "an " : "a ";
+  notice = std::string(article) + AdapterName(s.adapter) + " adapter cannot show " +
            std::to_string(s.rows) + " rows; 25 rows were shown";
   s.rows = 25;
 }
