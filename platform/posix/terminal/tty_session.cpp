@@ -44,8 +44,11 @@ std::atomic<bool> resized{false};
 std::atomic<bool> resumed{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                       SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
+// Every signal whose default ends the program, but SIGPROF and SIGTRAP,
+// which profilers and debuggers keep for themselves.
+constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGBUS,
+                                       SIGFPE,  SIGILL,  SIGABRT, SIGUSR1,   SIGUSR2,
+                                       SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGSYS};
 // Ctrl-C presses the program has not answered by asking for a key; at this
 // many it is taken to be stuck and is ended here, as Ctrl-Break ends it.
 constexpr int kBreaksBeforeHardStop = 3;
