@@ -51,12 +51,13 @@ TEST(Settings, ReadsEveryVariable) {
 
 TEST(Settings, RefusesValuesItDoesNotKnowAndNamesThem) {
   const std::pair<const char*, const char*> bad[] = {
-      {"VPC_ADAPTER", "hercules"}, {"VPC_ROWS", "42"},
-      {"VPC_ROWS", "25x"},         {"VPC_MOUSE", "yes"},
-      {"VPC_ESC_DELAY", "51"},     {"VPC_ESC_DELAY", "-1"},
-      {"VPC_BLINK", "1"},          {"VPC_LPT1_TIMEOUT", "-1"},
-      {"VPC_LPT1_TIMEOUT", "30s"}, {"VPC_LPT1_TIMEOUT", "86401"},
-      {"VPC_LPT1_TIMEOUT", "soon"}};
+      {"VPC_ADAPTER", "hercules"},  {"VPC_ROWS", "42"},
+      {"VPC_ROWS", "25x"},          {"VPC_MOUSE", "yes"},
+      {"VPC_ESC_DELAY", "51"},      {"VPC_ESC_DELAY", "-1"},
+      {"VPC_BLINK", "1"},           {"VPC_LPT1_TIMEOUT", "-1"},
+      {"VPC_LPT1_TIMEOUT", "30s"},  {"VPC_LPT1_TIMEOUT", "86401"},
+      {"VPC_LPT1_TIMEOUT", "soon"}, {"VPC_LPT1_TIMEOUT", " 5"},
+      {"VPC_LPT1_TIMEOUT", "+5"},   {"VPC_ESC_DELAY", "\t10"}};
   for (const auto& [name, value] : bad) {
     Env env{{{name, value}}};
     Settings s;

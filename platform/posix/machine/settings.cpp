@@ -23,6 +23,8 @@ const char* Value(const Environment& env, const char* name) {
 }
 
 bool ReadNumber(const char* text, int low, int high, int& out) {
+  // Digits only: strtol alone would also take " 5" and "+5".
+  if (*text < '0' || *text > '9') return false;
   char* end = nullptr;
   long n = std::strtol(text, &end, 10);
   if (end == text || *end != '\0' || n < low || n > high) return false;

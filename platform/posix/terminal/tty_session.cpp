@@ -71,11 +71,21 @@ void RestoreTerminal(int when) {
   tcsetattr(in_fd, when, &saved_modes);
 }
 
+// The signals that come from outside at any moment. Each handler holds them
+// off while it runs, so that one handler never finds another halfway through
+// giving the terminal back. Faults (SIGSEGV and the like) are not held: one
+// inside a handler must still reach its own handler.
+constexpr int kOutsideSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,  SIGTSTP, SIGCONT,  SIGWINCH,
+                                   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM};
+
 void SetHandler(int sig, void (*handler)(int), int flags) {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
+  if (handler != SIG_DFL) {
+    for (int held : kOutsideSignals) sigaddset(&sa.sa_mask, held);
+  }
   sa.sa_flags = flags;
   sigaction(sig, &sa, nullptr);
 }
@@ -307,6 +317,10 @@ void TtySession::Start(const std::string& program, bool mouse) {
   program_ = program;
   mouse_ = mouse;
   our_modes = RawModes(saved_modes);
+  static_assert(ansi::kAltScreenOn.size() + ansi::kMouseOn.size() <= sizeof setup_bytes);
+  static_assert(ansi::kMouseOff.size() + ansi::kResetPen.size() + ansi::kResetMargins.size() +
+                    ansi::kShowCursor.size() + ansi::kAltScreenOff.size() <=
+                sizeof restore_bytes);
   Append(setup_bytes, setup_size, sizeof setup_bytes, ansi::kAltScreenOn);
   if (mouse) Append(setup_bytes, setup_size, sizeof setup_bytes, ansi::kMouseOn);
   if (mouse) Append(restore_bytes, restore_size, sizeof restore_bytes, ansi::kMouseOff);
