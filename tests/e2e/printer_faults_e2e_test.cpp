@@ -95,7 +95,10 @@ TEST_P(BreakDuringSend, EndsWithCaretC255AndSendsNothingMore) {
   if (c.by_kill) {
     for (int i = 0; i < c.presses; ++i) {
       run.pty.Kill(SIGINT);
-      if (c.apart_ms > 0) usleep(static_cast<useconds_t>(c.apart_ms) * 1000);
+      // The terminal goes on answering meanwhile, as a real one does.
+      for (const int64_t next = NowMs() + c.apart_ms; NowMs() < next;) {
+        run.pty.Read(static_cast<int>(next - NowMs()));
+      }
     }
   } else {
     // All in one write, so all come while the send waits: a press during

@@ -179,6 +179,10 @@ class SlowTerminal {
     if (waitpid(pid_, &status_, WNOHANG) == pid_) {
       ended_ = true;
       ended_ms_ = NowMs();
+      // What it wrote after the last read is still in the terminal.
+      char buf[8192];
+      for (ssize_t n; (n = read(master_, buf, sizeof buf)) > 0;)
+        output_.append(buf, static_cast<size_t>(n));
     }
   }
 

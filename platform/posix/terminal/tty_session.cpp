@@ -219,6 +219,9 @@ int64_t MonotonicMs() {
 // dropped once the input has been quiet a moment, within a short bound.
 constexpr int64_t kQuietMs = 50;
 constexpr int64_t kMostQuietWaitMs = 150;
+// After a Ctrl-C in the wait at the end: how much longer an answer may take
+// (the run still ends within 100 ms of the press).
+constexpr int64_t kBreakGraceMs = 60;
 
 StatusReplies replies;  // asked at start only with mouse reporting
 
@@ -238,16 +241,20 @@ bool DropInputUntilAnswered() {
     replies.Asked(start);
   }
   bool interrupted = false;
+  int64_t grace_until = 0;
   std::string bytes;
   for (;;) {
     int64_t now = MonotonicMs();
+    if (!interrupted && breaks.load() > 0) {
+      // Ctrl-C ends the run now, but an answer already on its way still
+      // has a moment to arrive: a fast terminal's is not left for the shell.
+      interrupted = true;
+      grace_until = now + kBreakGraceMs;
+    }
     int64_t until =
         answers ? replies.Deadline(start) : std::min(start + kMostQuietWaitMs, now + kQuietMs);
+    if (interrupted) until = std::min(until, grace_until);
     if ((answers && replies.Due() == 0) || now >= until) break;
-    if (breaks.load() > 0) {
-      interrupted = true;
-      break;
-    }
     pollfd fds[2] = {{in_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
     int n = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, static_cast<int>(until - now));
     if (n < 0 && errno == EINTR) continue;
