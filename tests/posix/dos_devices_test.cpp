@@ -39,10 +39,12 @@ class FakeHost : public vpc::DosHost {
     if (exit_for_real) _exit(code);
     throw Ended{code};
   }
+  bool BreakPressed() override { return break_pressed; }
 
   std::string out;
   std::vector<std::string> notices;
   bool exit_for_real = false;
+  bool break_pressed = false;
 };
 
 // The PC the catalogue code sees: DOS only.

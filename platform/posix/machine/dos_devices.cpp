@@ -1,11 +1,9 @@
 #include "platform/posix/machine/dos_devices.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <cstring>
+#include <cstdlib>
 
-#include "platform/posix/machine/dos_errors.h"
+#include "platform/posix/machine/destination.h"
 #include "platform/posix/machine/printer_port.h"
 
 namespace vpc {
@@ -22,6 +20,9 @@ constexpr uint16_t kConsoleInfo = 0x80D3;  // character device, console in and o
 // DOS keeps 0-4 for the standard devices; opened handles start at 5.
 constexpr int kFirstHandle = 5;
 constexpr int kHandleCount = 20;
+
+constexpr uint8_t kBreakExitCode = 255;
+constexpr uint8_t kBreakEcho[] = {'^', 'C', '\r', '\n'};
 
 bool IsLpt1(const char* name) {
   if (name == nullptr) return false;
@@ -41,7 +42,7 @@ void Fail(pc::Registers& regs, uint16_t dos_error) {
 
 struct DosDevices::Handles {
   struct Printer {
-    int fd = -1;
+    std::unique_ptr<Destination> destination;
     std::string path;
   };
   Printer printers[kHandleCount];  // indexed by handle; only LPT1 handles
@@ -53,24 +54,19 @@ struct DosDevices::Handles {
   bool noticed = false;
 
   Printer* Find(uint16_t handle) {
-    if (handle >= kHandleCount || printers[handle].fd < 0) return nullptr;
+    if (handle >= kHandleCount || printers[handle].destination == nullptr) return nullptr;
     return &printers[handle];
   }
-  void Remember(uint16_t dos_error, const std::string& where, const std::string& why) {
-    error = dos_error;
+  void Remember(const Fault& fault, const std::string& where) {
+    error = fault.dos_error;
     path = where;
-    reason = why;
+    reason = fault.reason;
   }
 };
 
-DosDevices::DosDevices(DosHost& host) : host_(host), handles_(new Handles) {}
+DosDevices::DosDevices(DosHost& host) : host_(host), handles_(std::make_unique<Handles>()) {}
 
-DosDevices::~DosDevices() {
-  for (const Handles::Printer& p : handles_->printers) {
-    if (p.fd >= 0) close(p.fd);
-  }
-  delete handles_;
-}
+DosDevices::~DosDevices() = default;
 
 void DosDevices::Interrupt21(pc::Registers& regs) {
   regs.carry = false;
@@ -90,16 +86,15 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
     case 0x3C: {
       if (!IsLpt1(static_cast<const char*>(regs.buffer))) return Fail(regs, kAccessDenied);
       int handle = kFirstHandle;
-      while (handle < kHandleCount && handles_->printers[handle].fd >= 0) ++handle;
+      while (handle < kHandleCount && handles_->printers[handle].destination != nullptr) ++handle;
       if (handle == kHandleCount) return Fail(regs, kTooManyOpenFiles);
       const std::string path = Lpt1Path();
-      PortOpening opened = OpenPort(path);
-      if (opened.fd < 0) {
-        const uint16_t dos_error = DosOpenError(opened.error);
-        handles_->Remember(dos_error, path, opened.reason);
-        return Fail(regs, dos_error);
+      DestinationOpening opened = OpenDestination(path, [this] { return host_.BreakPressed(); });
+      if (opened.destination == nullptr) {
+        handles_->Remember(opened.fault, path);
+        return Fail(regs, opened.fault.dos_error);
       }
-      handles_->printers[handle] = {opened.fd, path};
+      handles_->printers[handle] = {std::move(opened.destination), path};
       regs.ax = static_cast<uint16_t>(handle);
       return;
     }
@@ -114,11 +109,11 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
       Handles::Printer* printer = handles_->Find(regs.bx);
       if (printer == nullptr) return Fail(regs, kInvalidHandle);
       if (regs.cx > 0) {
-        const int err = WriteAll(printer->fd, data, regs.cx);
-        if (err != 0) {
-          const uint16_t dos_error = DosWriteError(err);
-          handles_->Remember(dos_error, printer->path, std::strerror(err));
-          return Fail(regs, dos_error);
+        const Fault fault = printer->destination->Send(data, regs.cx);
+        if (fault.stopped) EndByBreak();
+        if (fault.Failed()) {
+          handles_->Remember(fault, printer->path);
+          return Fail(regs, fault.dos_error);
         }
       }
       regs.ax = regs.cx;
@@ -140,21 +135,52 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
       return;
     }
 
-    case 0x4C: {
-      const uint8_t code = regs.Al();
-      Handles& h = *handles_;
-      // Only when the program reported the LPT1 failure as its exit code.
-      if (h.error != 0 && code == h.error % 256 && !h.noticed) {
-        h.noticed = true;
-        host_.Notice("LPT1 (" + h.path + "): " + h.reason);
-      }
-      host_.Exit(code);
-      return;  // not reached: Exit does not come back
-    }
+    case 0x4C:
+      End(regs.Al());
+      return;  // not reached: End does not come back
 
     default:
       return Fail(regs, kInvalidFunction);
   }
+}
+
+void DosDevices::End(uint8_t code) {
+  Handles& h = *handles_;
+  bool open = false;
+  for (const Handles::Printer& p : h.printers) open = open || p.destination != nullptr;
+  if (open && code == 0 && host_.BreakPressed()) EndByBreak();
+  for (Handles::Printer& p : h.printers) {
+    if (p.destination == nullptr) continue;
+    // A program ending otherwise (Ctrl-C, a failure it reported) leaves
+    // nothing half-sent to be printed.
+    if (code != 0) {
+      p.destination->Cancel();
+      continue;
+    }
+    const Fault fault = p.destination->Finish();
+    if (fault.stopped) EndByBreak();
+    if (fault.Failed()) {
+      h.Remember(fault, p.path);
+      code = static_cast<uint8_t>(fault.dos_error % 256);
+    }
+  }
+  // Only when the program's exit code is the LPT1 failure.
+  if (h.error != 0 && code == h.error % 256 && !h.noticed) {
+    h.noticed = true;
+    host_.Notice("LPT1 (" + h.path + "): " + h.reason);
+  }
+  host_.Exit(code);
+}
+
+// As DOS does when Ctrl-C comes during a call: "^C", then the end, with
+// every destination cancelled.
+void DosDevices::EndByBreak() {
+  for (Handles::Printer& p : handles_->printers) {
+    if (p.destination != nullptr) p.destination->Cancel();
+  }
+  host_.StandardOutput(kBreakEcho, sizeof kBreakEcho);
+  host_.Exit(kBreakExitCode);
+  std::abort();  // Exit does not come back
 }
 
 }  // namespace vpc

@@ -1,6 +1,6 @@
 // The DOS services of the virtual PC (interrupt 21h): create/open with "LPT1"
-// mapped to a printer device or a file, device information, write to handle,
-// character output, end of program.
+// mapped to where the variable LPT1 leads (destination.h), device
+// information, write to handle, character output, end of program.
 //
 //   3Ch    create: the name "LPT1" (any case, also "LPT1:") opens the printer
 //          device as a new handle (5 upward). The virtual PC has no files:
@@ -12,18 +12,25 @@
 //          held back after the call.
 //   06h    DL < FFh: that character to standard output. DL = FFh: input,
 //          never available here (ZF set, AL = 0).
-//   4Ch    end with exit code AL.
+//   4Ch    end with exit code AL. Code 0 finishes every LPT1 destination
+//          (a CUPS job, a connection, a command); what fails only then ends
+//          the program with that DOS error number instead. Any other code
+//          cancels them.
 // Anything else fails with error 1 (invalid function); an unknown handle
 // with error 6 (invalid handle).
 //
-// Where LPT1 goes is said in printer_port.h, the error numbers in
-// dos_errors.h. When the program ends with the exit code of the last LPT1
-// error (it reported the failure), one notice says in plain words what LPT1
-// was mapped to and why it failed: "LPT1 (/dev/usb/lp0): No such device".
+// A Ctrl-C while a destination waits (a connect, the end of a job or of a
+// command) cancels it and ends the program as DOS does: "^C", code 255.
+//
+// The error numbers are in dos_errors.h. When the program ends with the exit
+// code of the last LPT1 error (it reported the failure, or the failure came
+// at the end), one notice says in plain words what LPT1 was mapped to and why
+// it failed: "LPT1 (/dev/usb/lp0): No such device".
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/pc.h"
@@ -39,6 +46,8 @@ class DosHost {
   virtual void Notice(const std::string& line) = 0;
   // Function 4Ch: give the terminal back, flush output, exit.
   [[noreturn]] virtual void Exit(uint8_t code) = 0;
+  // Whether the user has pressed Ctrl-C (looked for now, without waiting).
+  virtual bool BreakPressed() = 0;
 
  protected:
   ~DosHost() = default;
@@ -54,10 +63,13 @@ class DosDevices {
   void Interrupt21(pc::Registers& regs);
 
  private:
+  void End(uint8_t code);
+  [[noreturn]] void EndByBreak();
+
   DosHost& host_;
-  // handle -> file descriptor; printer state lives in the .cpp
+  // handle -> destination; printer state lives in the .cpp
   struct Handles;
-  Handles* handles_;
+  std::unique_ptr<Handles> handles_;
 };
 
 }  // namespace vpc

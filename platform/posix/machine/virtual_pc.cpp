@@ -90,6 +90,11 @@ void VirtualPc::Exit(uint8_t code) {
   std::abort();  // End does not come back
 }
 
+bool VirtualPc::BreakPressed() {
+  Pump(0);  // a Ctrl-C comes as a signal or as a key
+  return break_seen_;
+}
+
 void VirtualPc::Flush() {
   Pump(0);  // a resize or a resume changes what must be sent
   bool changed = video_.TakeChanged();

@@ -39,6 +39,7 @@ class VirtualPc : public pc::Services, public DosHost {
   void StandardOutput(const uint8_t* data, size_t size) override;
   void Notice(const std::string& line) override;
   [[noreturn]] void Exit(uint8_t code) override;
+  bool BreakPressed() override;
 
   // Sends what changed on the screen since the last frame.
   void Flush();
