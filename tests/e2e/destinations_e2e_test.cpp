@@ -199,7 +199,7 @@ TEST(SocketE2e, APeerThatResetsIsAWriteFault) {
   printers::RawListener printer(printers::RawListener::Mode::kResetFirst);
   const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(printer.Port());
   const Ended end = RunWith(lpt1, kThreeTagged);
-  EXPECT_EQ(end.code, 160);
+  EXPECT_EQ(end.code, 160) << end.after;
   EXPECT_NE(end.after.find("p2200menu: LPT1 (" + lpt1 + "): "), std::string::npos) << end.after;
   EXPECT_EQ(end.after.find("Runtime error"), end.after.rfind("Runtime error"));
 }

@@ -43,6 +43,7 @@ constexpr ErrorRow kErrors[] = {
     {EPIPE, kGeneralFailure, kWriteFault},
     {ECONNRESET, kGeneralFailure, kWriteFault},
     {ECONNABORTED, kGeneralFailure, kWriteFault},
+    {ENOTCONN, kGeneralFailure, kWriteFault},
     {EAGAIN, kNotReady, kNotReady},
     {EWOULDBLOCK, kNotReady, kNotReady},  // the same as EAGAIN on Linux
     {EBUSY, kNotReady, kNotReady},

@@ -9,7 +9,8 @@
 //   EMFILE, ENFILE                             4     162   too many open files
 //   EACCES, EPERM, EROFS, EISDIR, ETXTBSY      5     162   access denied
 //   ENOSPC, EDQUOT                             5     159   (disk full) / out of paper
-//   EIO, EPIPE, ECONNRESET, ECONNABORTED     162     160   write fault
+//   EIO, EPIPE, ECONNRESET, ECONNABORTED,
+//   ENOTCONN                                 162     160   write fault
 //   EAGAIN, EBUSY, ETIMEDOUT                 152     152   not ready
 //   ECONNREFUSED, EHOSTUNREACH, ENETUNREACH,
 //   ENETDOWN, EHOSTDOWN                      152     152   not ready

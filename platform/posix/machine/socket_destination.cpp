@@ -67,7 +67,12 @@ class SocketDestination : public Destination {
     if (fd_ < 0) return {};
     Fault result;
     if (shutdown(fd_, SHUT_WR) != 0) {
-      result = FromErrno(errno);
+      // Gone already (ENOTCONN): the reset that ended it says more.
+      int err = errno;
+      int pending = 0;
+      socklen_t len = sizeof pending;
+      if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &pending, &len) == 0 && pending != 0) err = pending;
+      result = FromErrno(err);
     } else {
       result = AwaitClose();
     }
