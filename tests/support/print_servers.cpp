@@ -107,6 +107,11 @@ void RawListener::Serve() {
         break;
       }
     }
+    if (mode_ == Mode::kNeverClose) {
+      pollfd p{stop_pipe_[0], POLLIN, 0};
+      while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+      }
+    }
     close(fd);
     std::lock_guard<std::mutex> lock(mutex_);
     ended_.push_back(got);

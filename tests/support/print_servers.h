@@ -23,6 +23,7 @@ class RawListener {
   enum class Mode {
     kRecord,      // read until the peer ends, then close
     kResetFirst,  // read the first bytes, then reset the connection
+    kNeverClose,  // read until the peer ends, then hold the connection open
   };
   explicit RawListener(Mode mode = Mode::kRecord);
   ~RawListener();
