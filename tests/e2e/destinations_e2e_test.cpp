@@ -278,6 +278,46 @@ TEST(CommandE2e, ItsOwnOutputDoesNotTouchTheScreen) {
   ExpectTerminalGivenBack(run.pty);
 }
 
+// Without libcups (here: a broken one found first) a CUPS form is not found,
+// and the notice names the package to install.
+TEST(CupsLibraryE2e, WithoutLibcupsTheNoticeNamesThePackage) {
+  TempDir dir;
+  std::ofstream(dir.Path() + "/libcups.so.2") << "not a library";
+  const Ended end = RunWith("cups:dotmatrix", kEnter, {{"LD_LIBRARY_PATH", dir.Path()}});
+  EXPECT_EQ(end.code, 2);
+  EXPECT_EQ(end.after.rfind("Runtime error 002 at 0001:3C00.\r", 0), 0u) << end.after;
+  EXPECT_NE(end.after.find("LPT1 (cups:dotmatrix): printing through CUPS needs libcups.so.2 "
+                           "(Debian package libcups2)"),
+            std::string::npos)
+      << end.after;
+}
+
+// Ctrl-C while the program waits for the command at the end: "^C", 255, at
+// once, and what the command started is ended with it.
+TEST(CommandE2e, CtrlCWhileWaitingForTheCommandEndsBoth) {
+  TempDir dir;
+  const std::string pid_file = dir.Path() + "/pid";
+  MenuRun run(kP2200, {}, {}, "|cat >/dev/null; sleep 30 & echo $! > '" + pid_file + "'; wait");
+  ASSERT_TRUE(run.Ready());
+  run.pty.Send(kEnter);
+  ASSERT_TRUE(run.pty.WaitFor([&] { return FileExists(pid_file); }, kWaitMs));
+  run.pty.Send("\x03");
+  ASSERT_TRUE(run.pty.WaitForEnd(kWaitMs));
+  EXPECT_TRUE(run.pty.End().exited);
+  EXPECT_EQ(run.pty.End().code, 255);
+  EXPECT_EQ(AfterLeaving(run.pty), "^C\r\r\n");
+  ExpectTerminalGivenBack(run.pty);
+  const pid_t sleeper = static_cast<pid_t>(std::stoi(ReadFile(pid_file)));
+  // Gone, or a zombie left for whoever adopted it.
+  const auto ended = [&] {
+    const std::string stat = ReadFile("/proc/" + std::to_string(sleeper) + "/stat");
+    const size_t paren = stat.rfind(')');
+    return paren == std::string::npos || stat.compare(paren, 3, ") Z") == 0;
+  };
+  for (int i = 0; i < 200 && !ended(); ++i) usleep(10000);
+  EXPECT_TRUE(ended());
+}
+
 // A name that merely holds a colon is a path.
 TEST(PathE2e, APathWithAColonIsAPath) {
   TempDir dir;

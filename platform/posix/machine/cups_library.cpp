@@ -24,8 +24,9 @@ const CupsLibrary* LoadCups(std::string& why) {
   if (!loaded && failure.empty()) {
     void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-      failure = std::string("CUPS printing needs ") + kLibrary + " (Debian package " + kPackage +
-                "), which is not installed";
+      const char* error = dlerror();
+      failure = std::string("printing through CUPS needs ") + kLibrary + " (Debian package " +
+                kPackage + "), which cannot be loaded: " + (error != nullptr ? error : "not found");
     } else {
       std::string missing;
       CupsLibrary& l = library;
