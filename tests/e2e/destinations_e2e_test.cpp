@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,9 @@ const CupsFault kCupsFaults[] = {
     {"stopped_scheduler", nullptr, "cups:dotmatrix", true, "Runtime error 152 at 0001:3C00.", 152,
      "p2200menu: LPT1 (cups:dotmatrix): the CUPS scheduler ("},
 };
+
+// So that the test's name shows the case, not its bytes.
+void PrintTo(const CupsFault& c, std::ostream* os) { *os << c.name; }
 
 class CupsFaults : public CupsE2e, public testing::WithParamInterface<CupsFault> {};
 
