@@ -191,6 +191,16 @@ TEST(CommandDestination, ACommandThatStopsReadingIsAWriteFault) {
   EXPECT_EQ(f.reason, "the command stopped reading its input");
 }
 
+// Even when whoever started the program left SIGCHLD ignored.
+TEST(CommandDestination, TheExitStatusIsReadWithSigchldIgnored) {
+  signal(SIGCHLD, SIG_IGN);
+  DestinationOpening opened = OpenCommandDestination("cat >/dev/null; exit 3", nullptr);
+  ASSERT_NE(opened.destination, nullptr);
+  ASSERT_FALSE(SendText(*opened.destination, "bytes").Failed());
+  EXPECT_EQ(opened.destination->Finish().dos_error, 160);
+  signal(SIGCHLD, SIG_DFL);
+}
+
 TEST(CommandDestination, TheEndsOfACommand) {
   struct Case {
     const char* command;

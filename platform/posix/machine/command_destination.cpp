@@ -150,6 +150,12 @@ class CommandDestination : public Destination {
 
  private:
   Fault Start() {
+    // An ignored SIGCHLD, inherited from whoever started us, would have the
+    // kernel reap the command before its exit status could be read.
+    struct sigaction child;
+    if (sigaction(SIGCHLD, nullptr, &child) == 0 && child.sa_handler == SIG_IGN) {
+      signal(SIGCHLD, SIG_DFL);
+    }
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) return {DosOpenError(errno), std::strerror(errno)};
     posix_spawn_file_actions_t actions;
