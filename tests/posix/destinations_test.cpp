@@ -1,7 +1,9 @@
 // The LPT1 destinations on their own, against real listeners, commands and a
 // private cupsd: what the programs cannot easily be made to do in a terminal
 // (a cancel after bytes were sent, a Ctrl-C while a destination waits).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -117,6 +119,35 @@ TEST(SocketDestination, IPv6InBracketsAndTheSendsOverOneConnection) {
   ASSERT_TRUE(printer.WaitForEnded(1, 5000));
   EXPECT_EQ(printer.Accepted(), 1u);
   EXPECT_EQ(printer.Received()[0], "one two");
+}
+
+// A listener whose queue is full drops further connection attempts: the
+// connect hangs, and Ctrl-C stops it at once.
+TEST(SocketDestination, CtrlCStopsAConnectThatHangs) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  const int filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+
+  int64_t pressed_at = -1;
+  DestinationOpening opened =
+      OpenSocketDestination("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), [&] {
+        if (pressed_at < 0) pressed_at = NowMs() + 200;
+        return NowMs() >= pressed_at;
+      });
+  ASSERT_NE(opened.destination, nullptr);
+  const int64_t start = NowMs();
+  const Fault f = SendText(*opened.destination, "bytes");
+  EXPECT_TRUE(f.stopped) << f.dos_error << " " << f.reason;
+  EXPECT_LT(NowMs() - start, 2000);
+  close(filler);
+  close(listener);
 }
 
 // A printer that keeps the connection open after the end: Ctrl-C stops the
