@@ -15,14 +15,17 @@ namespace vpc {
 namespace {
 
 constexpr int kConnectTimeoutMs = 30000;
+// The look at the start comes before the first frame: a scheduler that
+// does not answer soon is reported as not ready.
+constexpr int kCheckTimeoutMs = 5000;
 constexpr const char* kAccepting = "printer-is-accepting-jobs";
 
 // libcups would otherwise ask for a password on the terminal, over the screen.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-http_t* ConnectToScheduler(const CupsLibrary& cups) {
+http_t* ConnectToScheduler(const CupsLibrary& cups, int timeout_ms) {
   return cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
-                      kConnectTimeoutMs, nullptr);
+                      timeout_ms, nullptr);
 }
 
 Fault Unreachable(const CupsLibrary& cups) {
@@ -79,7 +82,7 @@ class CupsDestination : public Destination {
 
  private:
   Fault Start() {
-    http_ = ConnectToScheduler(cups_);
+    http_ = ConnectToScheduler(cups_, kConnectTimeoutMs);
     if (http_ == nullptr) return Unreachable(cups_);
     job_ = cups_.create_job(http_, queue_.c_str(), title_.c_str(), 0, nullptr);
     if (job_ == 0) return LastError(cups_);
@@ -110,7 +113,7 @@ DestinationOpening OpenCupsDestination(const std::string& queue, const std::stri
     return result;
   }
   cups->set_password_cb(NoPassword, nullptr);
-  http_t* http = ConnectToScheduler(*cups);
+  http_t* http = ConnectToScheduler(*cups, kCheckTimeoutMs);
   if (http == nullptr) {
     result.fault = Unreachable(*cups);
     return result;
