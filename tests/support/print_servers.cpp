@@ -247,19 +247,23 @@ void PrivateCupsd::Stop() {
 }
 
 std::map<std::string, std::string> PrivateCupsd::ClientEnvironment() const {
-  return {{"CUPS_SERVER", socket_}, {"HOME", dir_}};
+  return {{"CUPS_SERVER", socket_}, {"CUPS_SERVERROOT", dir_}, {"HOME", dir_}};
+}
+
+std::string PrivateCupsd::Environment() const {
+  std::string env = "env -u PRINTER -u LPDEST";
+  for (const auto& [name, value] : ClientEnvironment()) env += " " + name + "=" + Quoted(value);
+  return env + " ";
 }
 
 int PrivateCupsd::Tool(const std::string& args) const {
-  const std::string cmd = "env -u PRINTER -u LPDEST CUPS_SERVER=" + Quoted(socket_) +
-                          " HOME=" + Quoted(dir_) + " " + args;
+  const std::string cmd = Environment() + args;
   const int status = system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string PrivateCupsd::ToolOutput(const std::string& args) const {
-  const std::string cmd = "env -u PRINTER -u LPDEST CUPS_SERVER=" + Quoted(socket_) +
-                          " HOME=" + Quoted(dir_) + " " + args;
+  const std::string cmd = Environment() + args;
   std::string out;
   FILE* f = popen(cmd.c_str(), "r");
   if (f == nullptr) return out;

@@ -83,7 +83,8 @@ class PrivateCupsd {
 
   // Where clients find it: the socket file, for CUPS_SERVER.
   const std::string& Server() const { return socket_; }
-  // CUPS_SERVER, and a HOME of its own, so no user's lpoptions is read.
+  // CUPS_SERVER, and a CUPS_SERVERROOT and HOME of its own, so that neither
+  // the machine's client.conf and lpoptions nor a user's are read.
   std::map<std::string, std::string> ClientEnvironment() const;
   const std::string& Folder() const { return dir_; }
 
@@ -99,6 +100,8 @@ class PrivateCupsd {
   std::vector<std::string> Jobs() const;
 
  private:
+  std::string Environment() const;  // the clients' variables, as an env(1) prefix
+
   std::string dir_;
   std::string socket_;
   pid_t pid_ = -1;
