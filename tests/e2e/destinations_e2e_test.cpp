@@ -1,7 +1,10 @@
 // p2200menu with LPT1 naming a CUPS queue, a network printer or a command:
 // the real program in a pseudo-terminal, a private cupsd and raw TCP
 // listeners on 127.0.0.1 standing for the printers.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -203,6 +206,58 @@ TEST(SocketE2e, APeerThatResetsIsAWriteFault) {
   EXPECT_EQ(end.code, 160) << end.after;
   EXPECT_NE(end.after.find("p2200menu: LPT1 (" + lpt1 + "): "), std::string::npos) << end.after;
   EXPECT_EQ(end.after.find("Runtime error"), end.after.rfind("Runtime error"));
+}
+
+// A printer whose listener's queue is full: the connect hangs. After
+// VPC_LPT1_TIMEOUT seconds it is not ready; Ctrl-C ends it at once.
+class HangingPrinter : public testing::Test {
+ protected:
+  void SetUp() override {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener_, 0), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    lpt1_ = "socket://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  }
+  void TearDown() override {
+    close(filler_);
+    close(listener_);
+  }
+  int listener_ = -1, filler_ = -1;
+  std::string lpt1_;
+};
+
+TEST_F(HangingPrinter, TheConnectIsNotReadyAfterTheTimeout) {
+  MenuRun run(kP2200, {{"VPC_LPT1_TIMEOUT", "1"}}, {}, lpt1_);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  ASSERT_TRUE(run.Finish(kEnter));
+  EXPECT_EQ(run.pty.End().code, 152);
+  const std::string after = AfterLeaving(run.pty);
+  EXPECT_EQ(after.rfind("Runtime error 152 at 0001:4000.\r", 0), 0u) << after;
+  EXPECT_NE(after.find("p2200menu: LPT1 (" + lpt1_ + "): not ready: nothing accepted for 1 s"),
+            std::string::npos)
+      << after;
+  ExpectTerminalGivenBack(run.pty);
+}
+
+TEST_F(HangingPrinter, CtrlCEndsTheConnect) {
+  MenuRun run(kP2200, {{"VPC_LPT1_TIMEOUT", "0"}}, {}, lpt1_);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  run.pty.Send(kEnter);
+  run.pty.Settle(300, 2000);
+  EXPECT_TRUE(run.pty.Running());
+  run.pty.Send(kCtrlC);
+  ASSERT_TRUE(run.pty.WaitForEnd(kWaitMs));
+  EXPECT_TRUE(run.pty.End().exited);
+  EXPECT_EQ(run.pty.End().code, 255);
+  EXPECT_EQ(AfterLeaving(run.pty), "^C\r\r\n");
+  ExpectTerminalGivenBack(run.pty);
 }
 
 TEST(SocketE2e, ABadAddressIsNotFound) {

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -329,6 +330,140 @@ TEST_F(CupsDestinationTest, APausedQueueTakesTheJob) {
   ASSERT_EQ(cupsd_.Tool("cupsenable dotmatrix"), 0);
   ASSERT_TRUE(device_.WaitForEnded(1, 15000));
   EXPECT_EQ(device_.Received()[0], "later");
+}
+
+// A listener whose queue is full: the connect hangs, and after the LPT1
+// timeout it is not ready, in the timeout's words.
+class HangingConnect : public testing::Test {
+ protected:
+  void SetUp() override {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener_, 0), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    port_ = ntohs(a.sin_port);
+  }
+  void TearDown() override {
+    close(filler_);
+    close(listener_);
+  }
+  int listener_ = -1, filler_ = -1, port_ = 0;
+};
+
+TEST_F(HangingConnect, IsNotReadyAfterTheTimeout) {
+  vpc_test::FakeBreaks breaks;
+  PortWait wait(1, &breaks);
+  DestinationOpening opened = OpenSocketDestination("127.0.0.1:" + std::to_string(port_), wait);
+  ASSERT_NE(opened.destination, nullptr);
+  const int64_t start = NowMs();
+  const Fault f = SendText(*opened.destination, "bytes");
+  EXPECT_GE(NowMs() - start, 900);
+  EXPECT_LT(NowMs() - start, 5000);
+  EXPECT_EQ(f.dos_error, 152);
+  EXPECT_EQ(f.reason, "not ready: nothing accepted for 1 s");
+  EXPECT_FALSE(f.stopped);
+}
+
+// A connection the printer stops reading: once the kernel's buffers are
+// full, nothing is taken, and the timeout ends the send; Ctrl-C ends it at
+// once, and the cancel resets the connection.
+TEST(SocketDestination, APrinterThatStopsReadingIsNotReadyOrStoppedByCtrlC) {
+  for (bool by_break : {false, true}) {
+    SCOPED_TRACE(by_break ? "Ctrl-C" : "timeout");
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 1), 0);  // never accepted, never read
+    socklen_t len = sizeof a;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    Waits w;
+    PortWait short_wait(1, &w.breaks);
+    PortWait& wait = by_break ? w.wait : short_wait;
+    DestinationOpening opened =
+        OpenSocketDestination("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), wait);
+    ASSERT_NE(opened.destination, nullptr);
+    std::thread press;
+    if (by_break) press = w.BreakAfter(500);
+    const std::string lots(1 << 20, 'x');
+    Fault f;
+    for (int i = 0; i < 64 && !f.Failed(); ++i) f = SendText(*opened.destination, lots);
+    const int64_t ended_at = NowMs();
+    if (press.joinable()) press.join();
+    if (by_break) {
+      EXPECT_TRUE(f.stopped);
+      EXPECT_LT(ended_at - w.breaks.broken_at_ms, 2000);
+    } else {
+      EXPECT_EQ(f.dos_error, 152);
+      EXPECT_EQ(f.reason, "not ready: nothing accepted for 1 s");
+    }
+    opened.destination->Cancel();
+    close(listener);
+  }
+}
+
+// A command that never reads: the same, and the command is ended.
+TEST(CommandDestination, ACommandThatTakesNothingIsNotReadyOrStoppedByCtrlC) {
+  for (bool by_break : {false, true}) {
+    SCOPED_TRACE(by_break ? "Ctrl-C" : "timeout");
+    TempDir dir;
+    const std::string pid_file = dir.Path() + "/pid";
+    Waits w;
+    PortWait short_wait(1, &w.breaks);
+    PortWait& wait = by_break ? w.wait : short_wait;
+    DestinationOpening opened =
+        OpenCommandDestination("echo $$ > '" + pid_file + "'; exec sleep 30", wait);
+    ASSERT_NE(opened.destination, nullptr);
+    std::thread press;
+    if (by_break) press = w.BreakAfter(500);
+    const std::string lots(1 << 20, 'x');
+    const int64_t start = NowMs();
+    const Fault f = SendText(*opened.destination, lots);
+    const int64_t ended_at = NowMs();
+    if (press.joinable()) press.join();
+    if (by_break) {
+      EXPECT_TRUE(f.stopped);
+      EXPECT_LT(ended_at - w.breaks.broken_at_ms, 2000);
+    } else {
+      EXPECT_EQ(f.dos_error, 152);
+      EXPECT_EQ(f.reason, "not ready: nothing accepted for 1 s");
+      EXPECT_GE(ended_at - start, 900);
+    }
+    opened.destination->Cancel();
+    const pid_t pid = static_cast<pid_t>(std::stoi(ReadFile(pid_file)));
+    bool gone = false;
+    for (int i = 0; i < 200 && !(gone = Ended(pid)); ++i) usleep(10000);
+    EXPECT_TRUE(gone);
+  }
+}
+
+// A path keeps the printer port's rules: a file emptied only at the first
+// send, another program's lock refused with 32.
+TEST(PathDestination, EmptiedAtTheFirstSendAndLockedAgainstASecond) {
+  TempDir dir;
+  const std::string path = dir.Path() + "/capture";
+  std::ofstream(path) << "an earlier job";
+  Waits w;
+  DestinationOpening first = OpenPathDestination(path, w.wait);
+  ASSERT_NE(first.destination, nullptr);
+  EXPECT_EQ(ReadFile(path), "an earlier job");
+  DestinationOpening second = OpenPathDestination(path, w.wait);
+  EXPECT_EQ(second.destination, nullptr);
+  EXPECT_EQ(second.fault.dos_error, 32);
+  EXPECT_EQ(second.fault.reason, "in use by another program");
+  ASSERT_FALSE(SendText(*first.destination, "one ").Failed());
+  ASSERT_FALSE(SendText(*first.destination, "two").Failed());
+  EXPECT_EQ(ReadFile(path), "one two");
+  w.breaks.Break();
+  EXPECT_TRUE(SendText(*first.destination, "three").stopped);
+  EXPECT_EQ(ReadFile(path), "one two");
 }
 
 }  // namespace

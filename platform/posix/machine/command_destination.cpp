@@ -19,6 +19,7 @@
 #include "platform/posix/machine/destination_forms.h"
 #include "platform/posix/machine/dos_errors.h"
 #include "platform/posix/machine/printer_port.h"
+#include "platform/posix/terminal/child_groups.h"
 
 extern char** environ;
 
@@ -120,6 +121,7 @@ class CommandDestination : public Destination {
     if (w == WaitResult::kBroken) return {0, "", true};  // ended by the cancel that follows
     if (w != WaitResult::kReady) {
       const int err = errno;
+      ForgetChildGroup(pid_);
       pid_ = -1;
       return {DosError(DestinationFailure::kGeneral), std::strerror(err)};
     }
@@ -184,10 +186,13 @@ class CommandDestination : public Destination {
     }
     pid_ = pid;
     input_ = pipe_fds[1];
+    // Should the program die by a signal, the command dies first.
+    KeepChildGroup(pid_);
     return {};
   }
 
   void Reaped() {
+    ForgetChildGroup(pid_);
     pid_ = -1;
     ended_ = true;
   }
