@@ -294,10 +294,11 @@ class CupsDestinationTest : public testing::Test {
 
   printers::PrivateCupsd cupsd_;
   printers::RawListener device_;
+  Waits waits_;
 };
 
 TEST_F(CupsDestinationTest, ACancelledJobIsNotPrinted) {
-  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test");
+  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", waits_.wait);
   ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
   ASSERT_FALSE(SendText(*opened.destination, "half a job").Failed());
   EXPECT_EQ(cupsd_.Jobs().size(), 1u);
@@ -310,7 +311,7 @@ TEST_F(CupsDestinationTest, ACancelledJobIsNotPrinted) {
 }
 
 TEST_F(CupsDestinationTest, AJobThatCannotBeFinishedIsAWriteFault) {
-  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test");
+  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", waits_.wait);
   ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
   ASSERT_FALSE(SendText(*opened.destination, "a job").Failed());
   cupsd_.Stop();
@@ -322,7 +323,7 @@ TEST_F(CupsDestinationTest, AJobThatCannotBeFinishedIsAWriteFault) {
 // A paused queue takes jobs and prints them when it is resumed.
 TEST_F(CupsDestinationTest, APausedQueueTakesTheJob) {
   ASSERT_EQ(cupsd_.Tool("cupsdisable dotmatrix"), 0);
-  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test");
+  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", waits_.wait);
   ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
   ASSERT_FALSE(SendText(*opened.destination, "later").Failed());
   EXPECT_FALSE(opened.destination->Finish().Failed());

@@ -39,15 +39,18 @@ Fault LastError(const CupsLibrary& cups) {
 
 class CupsDestination : public Destination {
  public:
-  CupsDestination(const CupsLibrary& cups, std::string queue, std::string title)
-      : cups_(cups), queue_(std::move(queue)), title_(std::move(title)) {}
+  CupsDestination(const CupsLibrary& cups, std::string queue, std::string title, PortWait& wait)
+      : cups_(cups), queue_(std::move(queue)), title_(std::move(title)), wait_(wait) {}
   ~CupsDestination() override {
     if (http_ != nullptr) cups_.close(http_);
   }
   CupsDestination(const CupsDestination&) = delete;
   CupsDestination& operator=(const CupsDestination&) = delete;
 
+  // libcups waits by itself, beyond the port wait's reach: a Ctrl-C that
+  // came meanwhile is answered before anything more is sent.
   Fault Send(const uint8_t* data, size_t size) override {
+    if (wait_.Broken()) return {0, "", true};
     if (job_ == 0) {
       Fault f = Start();
       if (f.Failed()) return f;
@@ -98,13 +101,15 @@ class CupsDestination : public Destination {
   const CupsLibrary& cups_;
   std::string queue_;
   std::string title_;
+  PortWait& wait_;
   http_t* http_ = nullptr;
   int job_ = 0;
 };
 
 }  // namespace
 
-DestinationOpening OpenCupsDestination(const std::string& queue, const std::string& title) {
+DestinationOpening OpenCupsDestination(const std::string& queue, const std::string& title,
+                                       PortWait& wait) {
   DestinationOpening result;
   std::string why;
   const CupsLibrary* cups = LoadCups(why);
@@ -131,7 +136,7 @@ DestinationOpening OpenCupsDestination(const std::string& queue, const std::stri
       result.fault = {DosError(DestinationFailure::kNotReady),
                       std::string("the queue ") + dest->name + " is not accepting jobs"};
     } else {
-      result.destination = std::make_unique<CupsDestination>(*cups, dest->name, title);
+      result.destination = std::make_unique<CupsDestination>(*cups, dest->name, title, wait);
     }
     cups->free_dests(1, dest);
   }

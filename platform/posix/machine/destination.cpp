@@ -35,7 +35,7 @@ DestinationOpening OpenDestination(const std::string& lpt1, PortWait& wait) {
   const DestinationName name = ParseDestination(lpt1);
   switch (name.form) {
     case DestinationForm::kCups:
-      return OpenCupsDestination(name.target, program_invocation_short_name);
+      return OpenCupsDestination(name.target, program_invocation_short_name, wait);
     case DestinationForm::kSocket:
       return OpenSocketDestination(name.target, wait);
     case DestinationForm::kCommand:

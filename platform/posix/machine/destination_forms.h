@@ -19,7 +19,8 @@ DestinationName ParseDestination(const std::string& lpt1);
 
 // Each opens as OpenDestination says; `title` names the CUPS job.
 DestinationOpening OpenPathDestination(const std::string& path, PortWait& wait);
-DestinationOpening OpenCupsDestination(const std::string& queue, const std::string& title);
+DestinationOpening OpenCupsDestination(const std::string& queue, const std::string& title,
+                                       PortWait& wait);
 DestinationOpening OpenSocketDestination(const std::string& address, PortWait& wait);
 DestinationOpening OpenCommandDestination(const std::string& command, PortWait& wait);
 
