@@ -111,7 +111,8 @@ WaitResult PortWait::Wait(int fd, short events, int limit_ms, bool progress,
     if (fd >= 0) fds[count++] = {fd, events, 0};
     if (break_fd >= 0) fds[count++] = {break_fd, POLLIN, 0};
     const int n = poll(fds, count, static_cast<int>(ms));
-    if (n < 0 && errno != EINTR) return WaitResult::kReady;  // what comes next will tell
+    // What comes next tells what is wrong with fd; a `ready` cannot be asked.
+    if (n < 0 && errno != EINTR) return ready ? WaitResult::kFailed : WaitResult::kReady;
     // With a `ready`, fd only wakes the wait (a pidfd is readable once the
     // child has ended, before it is reaped).
     if (n > 0 && fd >= 0 && fds[0].revents != 0 && !ready) return WaitResult::kReady;

@@ -30,7 +30,8 @@ class BreakSource {
   ~BreakSource() = default;
 };
 
-// kFailed: the wait itself failed (errno says why).
+// kTimedOut: the time without progress is up (TimedOut() then says so), or
+// a wait's own limit. kFailed: the wait itself failed (errno says why).
 enum class WaitResult { kReady, kTimedOut, kBroken, kFailed };
 
 constexpr int kNoLimit = -1;

@@ -73,6 +73,9 @@ class SocketDestination : public Destination {
       result = FromErrno(err);
     } else {
       result = AwaitClose();
+      // Ctrl-C: the cancel that follows resets it, dropping what the
+      // printer has not taken yet.
+      if (result.stopped) return result;
     }
     close(fd_);
     fd_ = -1;
