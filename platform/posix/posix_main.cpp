@@ -65,6 +65,11 @@ int AnswerCommandLine(int argc, char** argv) {
                  Shown(argv[i]).c_str(), about.name.c_str());
     return kBadArgumentExit;
   }
+  if (argc > 2) {  // which answer was meant is not ours to guess
+    std::fprintf(stderr, "%s: one option at a time, not '%s' after '%s'. Try '%s --help'.\n",
+                 about.name.c_str(), Shown(argv[2]).c_str(), argv[1], about.name.c_str());
+    return kBadArgumentExit;
+  }
   std::string answer;
   if (std::strcmp(argv[1], "--help") == 0) {
     answer = about.help;

@@ -240,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SignalCase{"ctrl_c_typed", SIGINT, true}, SignalCase{"sigint", SIGINT, false},
                     SignalCase{"sigterm", SIGTERM, false}, SignalCase{"sighup", SIGHUP, false},
                     SignalCase{"sigquit", SIGQUIT, false}, SignalCase{"sigabrt", SIGABRT, false},
-                    SignalCase{"sigsegv", SIGSEGV, false}),
+                    SignalCase{"sigsegv", SIGSEGV, false}, SignalCase{"sigusr1", SIGUSR1, false},
+                    SignalCase{"sigalrm", SIGALRM, false}, SignalCase{"sigxcpu", SIGXCPU, false}),
     CaseName());
 
 TEST(DemoE2e, StopGivesTheTerminalBackAndResumeRedraws) {

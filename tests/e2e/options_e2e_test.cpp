@@ -152,6 +152,8 @@ const Refusal kRefusals[] = {
     {"empty", {""}, "''"},
     {"after_a_good_option", {"--list", "extra"}, "'extra'"},
     {"abbreviated", {"--hel"}, "'--hel'"},
+    {"two_options", {"--list", "--help"}, "'--help'"},
+    {"one_option_twice", {"--version", "--version"}, "'--version'"},
     // Control characters never reach the terminal as they are.
     {"escape_sequence", {"\x1b[7mx"}, "'\\x1B[7mx'"},
 };

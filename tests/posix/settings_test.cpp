@@ -51,12 +51,13 @@ TEST(Settings, ReadsEveryVariable) {
 
 TEST(Settings, RefusesValuesItDoesNotKnowAndNamesThem) {
   const std::pair<const char*, const char*> bad[] = {
-      {"VPC_ADAPTER", "hercules"}, {"VPC_ROWS", "42"},
-      {"VPC_ROWS", "25x"},         {"VPC_MOUSE", "yes"},
-      {"VPC_ESC_DELAY", "51"},     {"VPC_ESC_DELAY", "-1"},
-      {"VPC_BLINK", "1"},          {"VPC_LPT1_TIMEOUT", "-1"},
-      {"VPC_LPT1_TIMEOUT", "30s"}, {"VPC_LPT1_TIMEOUT", "86401"},
-      {"VPC_LPT1_TIMEOUT", "soon"}};
+      {"VPC_ADAPTER", "hercules"},  {"VPC_ROWS", "42"},
+      {"VPC_ROWS", "25x"},          {"VPC_MOUSE", "yes"},
+      {"VPC_ESC_DELAY", "51"},      {"VPC_ESC_DELAY", "-1"},
+      {"VPC_BLINK", "1"},           {"VPC_LPT1_TIMEOUT", "-1"},
+      {"VPC_LPT1_TIMEOUT", "30s"},  {"VPC_LPT1_TIMEOUT", "86401"},
+      {"VPC_LPT1_TIMEOUT", "soon"}, {"VPC_LPT1_TIMEOUT", " 5"},
+      {"VPC_LPT1_TIMEOUT", "+5"},   {"VPC_ESC_DELAY", "\t10"}};
   for (const auto& [name, value] : bad) {
     Env env{{{name, value}}};
     Settings s;
@@ -87,8 +88,15 @@ TEST(Settings, RowsTheAdapterCannotShowBecome25WithANotice) {
   struct Case {
     Adapter adapter;
     int rows, shown;
-  } cases[] = {{Adapter::kVga, 50, 50}, {Adapter::kVga, 43, 43}, {Adapter::kEga, 43, 43},
-               {Adapter::kEga, 50, 25}, {Adapter::kCga, 43, 25}, {Adapter::kMono, 50, 25}};
+    const char* notice;
+  } cases[] = {
+      {Adapter::kVga, 50, 50, ""},
+      {Adapter::kVga, 43, 43, ""},
+      {Adapter::kEga, 43, 43, ""},
+      {Adapter::kEga, 50, 25, "an EGA adapter cannot show 50 rows; 25 rows were shown"},
+      {Adapter::kCga, 43, 25, "a CGA adapter cannot show 43 rows; 25 rows were shown"},
+      {Adapter::kMono, 50, 25, "a monochrome adapter cannot show 50 rows; 25 rows were shown"},
+  };
   for (const Case& c : cases) {
     Settings s;
     s.adapter = c.adapter;
@@ -96,7 +104,7 @@ TEST(Settings, RowsTheAdapterCannotShowBecome25WithANotice) {
     std::string notice;
     FitRowsToAdapter(s, notice);
     EXPECT_EQ(s.rows, c.shown);
-    EXPECT_EQ(notice.empty(), c.rows == c.shown) << notice;
+    EXPECT_EQ(notice, c.notice);
   }
 }
 

@@ -20,6 +20,9 @@ TEST(TerminalCaps, ReadFromTerminfoOrGuessedFromTheName) {
       {"vt100", true, 0, false, false},
       {"no-such-terminal-here", true, 16, true, true},
       {"vt-no-such", true, 0, false, false},
+      {"cons25-no-such", true, 8, false, true},  // a console, by its name
+      {"con132x43-no-such", true, 8, false, true},
+      {"contour-no-such", true, 16, true, true},  // xterm-like, though it starts "con"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);

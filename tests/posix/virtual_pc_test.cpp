@@ -204,6 +204,10 @@ TEST_F(VirtualPcTest, DelaySendsTheFrameAndWaitsThatLong) {
   EXPECT_EQ(term_.writes, 1);
   r = Int(0x15, 0x8800);
   EXPECT_TRUE(r.carry);
+  // The longest delay a program can ask for is not cut short by rounding.
+  start = term_.now;
+  Int(0x15, 0x8600, 0xFFFF, 0xFFFF);
+  EXPECT_EQ(term_.now - start, 4294968);
 }
 
 TEST_F(VirtualPcTest, KeysTypedDuringADelayWait) {

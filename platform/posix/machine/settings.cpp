@@ -23,6 +23,8 @@ const char* Value(const Environment& env, const char* name) {
 }
 
 bool ReadNumber(const char* text, int low, int high, int& out) {
+  // Digits only: strtol alone would also take " 5" and "+5".
+  if (*text < '0' || *text > '9') return false;
   char* end = nullptr;
   long n = std::strtol(text, &end, 10);
   if (end == text || *end != '\0' || n < low || n > high) return false;
@@ -108,7 +110,8 @@ void FitRowsToAdapter(Settings& s, std::string& notice) {
   bool fits =
       s.rows == 25 || s.adapter == Adapter::kVga || (s.adapter == Adapter::kEga && s.rows == 43);
   if (fits) return;
-  notice = std::string("a ") + AdapterName(s.adapter) + " adapter cannot show " +
+  const char* article = s.adapter == Adapter::kEga ? "an " : "a ";
+  notice = std::string(article) + AdapterName(s.adapter) + " adapter cannot show " +
            std::to_string(s.rows) + " rows; 25 rows were shown";
   s.rows = 25;
 }

@@ -152,7 +152,7 @@ void VirtualPc::Keyboard(pc::Registers& regs) {
 void VirtualPc::Delay(pc::Registers& regs) {
   uint32_t us = (static_cast<uint32_t>(regs.cx) << 16) | regs.dx;
   Flush();
-  int64_t end = terminal_.NowMs() + (us + 999) / 1000;
+  int64_t end = terminal_.NowMs() + (int64_t{us} + 999) / 1000;  // no wrap near FFFFFFFFh
   for (int64_t now = terminal_.NowMs(); now < end; now = terminal_.NowMs()) {
     Pump(static_cast<int>(end - now));
   }

@@ -17,8 +17,13 @@ bool StartsWith(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-// The Linux console: 8 colours, and its mouse needs gpm, which we do not use.
-bool LinuxConsole(const char* term) { return StartsWith(term, "linux") || StartsWith(term, "con"); }
+// The Linux console (also named con80x25 and the like; the BSD consoles
+// cons25...): 8 colours, and its mouse needs gpm, which we do not use. Not
+// every "con" name: contour and conemu are xterm-like.
+bool LinuxConsole(const char* term) {
+  return StartsWith(term, "linux") || StartsWith(term, "cons") ||
+         (StartsWith(term, "con") && term[3] >= '0' && term[3] <= '9');
+}
 
 // Without a terminfo entry: hardware terminals of the VT100 line show no
 // colour; anything else today speaks xterm's language.

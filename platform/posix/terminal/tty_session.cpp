@@ -45,8 +45,11 @@ std::atomic<bool> resized{false};
 std::atomic<bool> resumed{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                       SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
+// Every signal whose default ends the program, but SIGPROF and SIGTRAP,
+// which profilers and debuggers keep for themselves.
+constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGBUS,
+                                       SIGFPE,  SIGILL,  SIGABRT, SIGUSR1,   SIGUSR2,
+                                       SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGSYS};
 // Ctrl-C presses the program has not answered by asking for a key; at this
 // many it is taken to be stuck and is ended here, as Ctrl-Break ends it.
 constexpr int kBreaksBeforeHardStop = 3;
@@ -69,11 +72,21 @@ void RestoreTerminal(int when) {
   tcsetattr(in_fd, when, &saved_modes);
 }
 
+// The signals that come from outside at any moment. Each handler holds them
+// off while it runs, so that one handler never finds another halfway through
+// giving the terminal back. Faults (SIGSEGV and the like) are not held: one
+// inside a handler must still reach its own handler.
+constexpr int kOutsideSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,  SIGTSTP, SIGCONT,  SIGWINCH,
+                                   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM};
+
 void SetHandler(int sig, void (*handler)(int), int flags) {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
+  if (handler != SIG_DFL) {
+    for (int held : kOutsideSignals) sigaddset(&sa.sa_mask, held);
+  }
   sa.sa_flags = flags;
   sigaction(sig, &sa, nullptr);
 }
@@ -308,6 +321,10 @@ void TtySession::Start(const std::string& program, bool mouse) {
   program_ = program;
   mouse_ = mouse;
   our_modes = RawModes(saved_modes);
+  static_assert(ansi::kAltScreenOn.size() + ansi::kMouseOn.size() <= sizeof setup_bytes);
+  static_assert(ansi::kMouseOff.size() + ansi::kResetPen.size() + ansi::kResetMargins.size() +
+                    ansi::kShowCursor.size() + ansi::kAltScreenOff.size() <=
+                sizeof restore_bytes);
   Append(setup_bytes, setup_size, sizeof setup_bytes, ansi::kAltScreenOn);
   if (mouse) Append(setup_bytes, setup_size, sizeof setup_bytes, ansi::kMouseOn);
   if (mouse) Append(restore_bytes, restore_size, sizeof restore_bytes, ansi::kMouseOff);

@@ -2,7 +2,8 @@
 // sent, put into the modes the PC needs (no echo, no line editing, Ctrl-C
 // and Ctrl-Z still signals, flow control off; alternate screen; mouse
 // reporting, any motion, SGR encoding, when asked), and given back on every
-// way out: a normal end, SIGTERM, SIGHUP, SIGQUIT, a fatal signal, or a
+// way out: a normal end, SIGTERM, SIGHUP, SIGQUIT, a fatal signal (any
+// other that ends a program too, SIGUSR1 or SIGALRM, say), or a
 // third Ctrl-C while the program neither reads the keyboard nor waits in a
 // way that Ctrl-C ends (which ends it as Ctrl-Break does: "^C", 255). Ctrl-Z
 // stops with the terminal given back and sets it up again on resume. A
