@@ -22,21 +22,12 @@ add_custom_target(package_changelog ALL DEPENDS ${changelog_gz})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# Only the package carries these (component debian, left out of a plain
-# `cmake --install`).
-if(PRINTERMENU_STATIC)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides-static
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME printermenu
-          COMPONENT debian EXCLUDE_FROM_ALL)
-endif()
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME printermenu)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${PRINTERMENU_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/;${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -47,6 +38,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PRINTERMENU_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded only when LPT1 names a CUPS queue.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS libcups2)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "menus that send control commands to two dot-matrix printers
 p2200menu and kx1180menu show, full-screen in a terminal, the control
@@ -55,7 +48,7 @@ dot-matrix printers: form feed, pitches, print quality and typefaces, print
 attributes and line spacing. The user tags the commands wanted, and the
 exact control bytes of every tagged command are sent, in list order, to the
 printer device LPT1, which the environment maps to a printer device such as
-/dev/usb/lp0 or to a file.
+/dev/usb/lp0, a file, a CUPS queue, a network printer or a command.
 .
 The programs run on a small virtual PC that draws a DOS text screen in any
 terminal, with keyboard and mouse. The same programs built for real DOS are

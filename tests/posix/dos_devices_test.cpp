@@ -510,6 +510,56 @@ TEST_F(DosDevicesTest, NoticeShowsTheLpt1TextEscapedAndCut) {
   setlocale(LC_CTYPE, old_locale.c_str());
 }
 
+// A failure that shows only at the end: its number as the exit code, the
+// notice, and no failure report of the program's.
+TEST_F(DosDevicesTest, AFailureAtTheEndIsTheExitCode) {
+  const std::string lpt1 = "|cat > '" + Temp("printed") + "'; exit 3";
+  MapLpt1(lpt1);
+  EXPECT_EQ(Run(P2200xeCatalogue, {1, 8}), 160);
+  EXPECT_EQ(host_.out, "");
+  EXPECT_EQ(host_.notices,
+            std::vector<std::string>{"LPT1 (" + lpt1 + "): the command ended with exit status 3"});
+  EXPECT_EQ(ReadFile(Temp("printed")), Joined(P2200xeCatalogue, {1, 8}));
+}
+
+// Ctrl-C before the end: "^C", 255, and the command ended without end of
+// input, as `lp` must be for it to submit nothing.
+TEST_F(DosDevicesTest, CtrlCBeforeTheEndCancels) {
+  const std::string clean = Temp("ended-cleanly");
+  MapLpt1("|cat >/dev/null && touch '" + clean + "'");
+  OpenPrinterChannel();
+  bool tags[256] = {};
+  tags[1] = true;
+  SendTaggedCommands(P2200xeCatalogue, tags);
+  host_.breaks.Break();
+  try {
+    pc::Terminate(0);
+    FAIL() << "4Ch came back";
+  } catch (const Ended& end) {
+    EXPECT_EQ(end.code, 255);
+  }
+  EXPECT_EQ(host_.out, "^C\r\n");
+  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_FALSE(Exists(clean));
+}
+
+// Any other end cancels too: a program that failed leaves nothing to print.
+TEST_F(DosDevicesTest, ANonZeroEndCancels) {
+  const std::string clean = Temp("ended-cleanly");
+  MapLpt1("|cat >/dev/null && touch '" + clean + "'");
+  OpenPrinterChannel();
+  bool tags[256] = {};
+  tags[1] = true;
+  SendTaggedCommands(P2200xeCatalogue, tags);
+  try {
+    pc::Terminate(7);
+  } catch (const Ended& end) {
+    EXPECT_EQ(end.code, 7);
+  }
+  EXPECT_EQ(host_.out, "");
+  EXPECT_FALSE(Exists(clean));
+}
+
 TEST(Lpt1Path, FromTheEnvironmentElseDevLp0) {
   unsetenv("LPT1");
   EXPECT_EQ(vpc::Lpt1Path(), "/dev/lp0");

@@ -1,11 +1,13 @@
 // Sends to a printer that stops taking bytes: the time without progress, a
-// break during the wait, and every byte sent once.
+// break during the wait, and every byte sent once; the waits with a limit of
+// their own, for a printer to close or a command to end.
 #include "platform/posix/machine/port_wait.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -211,6 +213,63 @@ TEST(PortWait, WritableAtOnceWhenThereIsRoomOrAnError) {
   close(p[0]);
   EXPECT_EQ(wait.Writable(p[1]), WaitResult::kReady);
   close(p[1]);
+}
+
+// A wait with a limit of its own ends at the limit, which is no timeout of
+// the printer's, or at a break; readable data or a hang-up ends it at once.
+TEST(PortWait, ReadableEndsAtItsLimitAtABreakOrWhenThereIsSomething) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  FakeBreaks breaks;
+  PortWait wait(1, &breaks);
+  int64_t start = NowMs();
+  EXPECT_EQ(wait.Readable(p[0], 50), WaitResult::kTimedOut);
+  EXPECT_GE(NowMs() - start, 45);
+  EXPECT_FALSE(wait.TimedOut());
+  // Longer than the LPT1 timeout: that does not count here.
+  std::thread press([&] {
+    usleep(1300 * 1000);
+    breaks.Break();
+  });
+  EXPECT_EQ(wait.Readable(p[0], vpc::kNoLimit), WaitResult::kBroken);
+  press.join();
+  EXPECT_GE(NowMs() - start, 1250);
+  EXPECT_LT(NowMs() - breaks.broken_at_ms, kLateMs);
+  PortWait unbroken(1, nullptr);
+  ASSERT_EQ(write(p[1], "x", 1), 1);
+  EXPECT_EQ(unbroken.Readable(p[0], 10000), WaitResult::kReady);
+  close(p[1]);
+  close(p[0]);
+}
+
+TEST(PortWait, ChildEndedGivesItsStatusAndABreakEndsTheWait) {
+  PortWait wait(1, nullptr);
+  const pid_t quick = fork();
+  if (quick == 0) _exit(3);
+  int status = 0;
+  ASSERT_EQ(wait.ChildEnded(quick, 10000, status), WaitResult::kReady);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(wait.ChildEnded(quick, 10000, status), WaitResult::kFailed);  // reaped
+
+  FakeBreaks breaks;
+  PortWait broken(1, &breaks);
+  const pid_t slow = fork();
+  if (slow == 0) {
+    pause();
+    _exit(0);
+  }
+  EXPECT_EQ(broken.ChildEnded(slow, 50, status), WaitResult::kTimedOut);
+  std::thread press([&] {
+    usleep(100 * 1000);
+    breaks.Break();
+  });
+  EXPECT_EQ(broken.ChildEnded(slow, vpc::kNoLimit, status), WaitResult::kBroken);
+  press.join();
+  EXPECT_LT(NowMs() - breaks.broken_at_ms, kLateMs);
+  kill(slow, SIGKILL);
+  EXPECT_EQ(wait.ChildEnded(slow, 10000, status), WaitResult::kReady);
+  EXPECT_TRUE(WIFSIGNALED(status));
 }
 
 }  // namespace

@@ -1,13 +1,9 @@
 #include "platform/posix/machine/dos_devices.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
-#include "platform/posix/machine/dos_errors.h"
+#include "platform/posix/machine/destination.h"
 #include "platform/posix/machine/notice_text.h"
 #include "platform/posix/machine/printer_port.h"
 #include "platform/posix/terminal/terminal_caps.h"
@@ -46,9 +42,8 @@ void Fail(pc::Registers& regs, uint16_t dos_error) {
 
 struct DosDevices::Handles {
   struct Printer {
-    int fd = -1;
+    std::unique_ptr<Destination> destination;
     std::string path;
-    bool written = false;  // a file is emptied before the first write
   };
   Printer printers[kHandleCount];  // indexed by handle; only LPT1 handles
 
@@ -59,25 +54,26 @@ struct DosDevices::Handles {
   bool noticed = false;
 
   Printer* Find(uint16_t handle) {
-    if (handle >= kHandleCount || printers[handle].fd < 0) return nullptr;
+    if (handle >= kHandleCount || printers[handle].destination == nullptr) return nullptr;
     return &printers[handle];
   }
-  void Remember(uint16_t dos_error, const std::string& where, const std::string& why) {
-    error = dos_error;
+  bool AnyOpen() const {
+    for (const Printer& p : printers) {
+      if (p.destination != nullptr) return true;
+    }
+    return false;
+  }
+  void Remember(const Fault& fault, const std::string& where) {
+    error = fault.dos_error;
     path = where;
-    reason = why;
+    reason = fault.reason;
   }
 };
 
 DosDevices::DosDevices(DosHost& host, int lpt1_timeout_s)
-    : host_(host), wait_(lpt1_timeout_s, &host), handles_(new Handles) {}
+    : host_(host), wait_(lpt1_timeout_s, &host), handles_(std::make_unique<Handles>()) {}
 
-DosDevices::~DosDevices() {
-  for (const Handles::Printer& p : handles_->printers) {
-    if (p.fd >= 0) close(p.fd);
-  }
-  delete handles_;
-}
+DosDevices::~DosDevices() = default;
 
 void DosDevices::Interrupt21(pc::Registers& regs) {
   regs.carry = false;
@@ -97,16 +93,15 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
     case 0x3C: {
       if (!IsLpt1(static_cast<const char*>(regs.buffer))) return Fail(regs, kAccessDenied);
       int handle = kFirstHandle;
-      while (handle < kHandleCount && handles_->printers[handle].fd >= 0) ++handle;
+      while (handle < kHandleCount && handles_->printers[handle].destination != nullptr) ++handle;
       if (handle == kHandleCount) return Fail(regs, kTooManyOpenFiles);
       const std::string path = Lpt1Path();
-      PortOpening opened = OpenPort(path);
-      if (opened.fd < 0) {
-        const uint16_t dos_error = DosOpenError(opened.error);
-        handles_->Remember(dos_error, path, opened.reason);
-        return Fail(regs, dos_error);
+      DestinationOpening opened = OpenDestination(path, wait_);
+      if (opened.destination == nullptr) {
+        handles_->Remember(opened.fault, path);
+        return Fail(regs, opened.fault.dos_error);
       }
-      handles_->printers[handle] = {opened.fd, path, false};
+      handles_->printers[handle] = {std::move(opened.destination), path};
       regs.ax = static_cast<uint16_t>(handle);
       return;
     }
@@ -121,17 +116,11 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
       Handles::Printer* printer = handles_->Find(regs.bx);
       if (printer == nullptr) return Fail(regs, kInvalidHandle);
       if (regs.cx > 0) {
-        if (wait_.Broken()) StopOnBreak();  // before a file is emptied
-        int err = printer->written ? 0 : EmptyIfFile(printer->fd);
-        printer->written = true;
-        if (err == 0) err = WriteAll(printer->fd, data, regs.cx, wait_);
-        if (err == ECANCELED) StopOnBreak();
-        if (err != 0) {
-          const uint16_t dos_error = DosWriteError(err);
-          handles_->Remember(
-              dos_error, printer->path,
-              err == ETIMEDOUT && wait_.TimedOut() ? wait_.TimeoutReason() : std::strerror(err));
-          return Fail(regs, dos_error);
+        const Fault fault = printer->destination->Send(data, regs.cx);
+        if (fault.stopped) StopOnBreak();
+        if (fault.Failed()) {
+          handles_->Remember(fault, printer->path);
+          return Fail(regs, fault.dos_error);
         }
       }
       regs.ax = regs.cx;
@@ -153,27 +142,51 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
       return;
     }
 
-    case 0x4C: {
-      const uint8_t code = regs.Al();
-      Handles& h = *handles_;
-      // Only when the program reported the LPT1 failure as its exit code.
-      if (h.error != 0 && code == h.error % 256 && !h.noticed) {
-        h.noticed = true;
-        host_.Notice("LPT1 (" + NoticeText(h.path, LocaleIsUtf8()) + "): " + h.reason);
-      }
-      host_.Exit(code);
-      return;  // not reached: Exit does not come back
-    }
+    case 0x4C:
+      End(regs.Al());
+      return;  // not reached: End does not come back
 
     default:
       return Fail(regs, kInvalidFunction);
   }
 }
 
+void DosDevices::End(uint8_t code) {
+  Handles& h = *handles_;
+  // A Ctrl-C the program did not see must not let a job it ended be printed.
+  if (h.AnyOpen() && code == 0 && wait_.Broken()) StopOnBreak();
+  for (Handles::Printer& p : h.printers) {
+    if (p.destination == nullptr) continue;
+    // A program ending otherwise (Ctrl-C, a failure it reported) leaves
+    // nothing half-sent to be printed.
+    if (code != 0) {
+      p.destination->Cancel();
+      continue;
+    }
+    const Fault fault = p.destination->Finish();
+    if (fault.stopped) StopOnBreak();
+    if (fault.Failed()) {
+      h.Remember(fault, p.path);
+      code = static_cast<uint8_t>(fault.dos_error % 256);
+    }
+  }
+  // Only when the program's exit code is the LPT1 failure.
+  if (h.error != 0 && code == h.error % 256 && !h.noticed) {
+    h.noticed = true;
+    host_.Notice("LPT1 (" + NoticeText(h.path, LocaleIsUtf8()) + "): " + h.reason);
+  }
+  host_.Exit(code);
+}
+
 // As DOS answers Ctrl-C during a call, and the program's run-time support
-// the Ctrl-C exit that follows: "^C", a line end, exit code 255.
+// the Ctrl-C exit that follows: every destination cancelled (a CUPS job
+// withdrawn, a command ended without end-of-input, a connection reset), then
+// "^C", a line end, exit code 255.
 void DosDevices::StopOnBreak() {
   static constexpr uint8_t kEcho[] = {'^', 'C', '\r', '\n'};
+  for (Handles::Printer& p : handles_->printers) {
+    if (p.destination != nullptr) p.destination->Cancel();
+  }
   host_.StandardOutput(kEcho, sizeof kEcho);
   host_.Exit(kBreakExitCode);
   std::abort();  // Exit does not come back

@@ -1,10 +1,15 @@
-// Waiting on a printer's connection: until it takes bytes (or a connect
-// finishes), for no longer than a time without progress that every byte
-// taken starts again, and never past a break of the virtual PC (Ctrl-C on
-// the terminal, or SIGINT from kill), which ends a wait at once.
+// Every wait of the printer device LPT1, whatever it leads to: until it
+// takes bytes (or a connect finishes), for no longer than a time without
+// progress that every byte taken starts again; or, bounded by a limit of its
+// own, until the printer closes its side or a command ends. None goes past a
+// break of the virtual PC (Ctrl-C on the terminal, or SIGINT from kill),
+// which ends a wait at once.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vpc {
@@ -25,7 +30,11 @@ class BreakSource {
   ~BreakSource() = default;
 };
 
-enum class WaitResult { kReady, kTimedOut, kBroken };
+// kTimedOut: the time without progress is up (TimedOut() then says so), or
+// a wait's own limit. kFailed: the wait itself failed (errno says why).
+enum class WaitResult { kReady, kTimedOut, kBroken, kFailed };
+
+constexpr int kNoLimit = -1;
 
 class PortWait {
  public:
@@ -45,12 +54,24 @@ class PortWait {
   WaitResult Writable(int fd);
   // About `ms` milliseconds, for a device that cannot say when it is ready.
   WaitResult Pause(int ms);
+  // Until fd has something to read or is hung up, at most limit_ms
+  // (kNoLimit: no limit); the time without progress does not count here.
+  WaitResult Readable(int fd, int limit_ms);
+  // Until the child `pid` has ended and is reaped, its wait status then in
+  // `status`, at most limit_ms; the time without progress does not count.
+  // kFailed when it is not our child.
+  WaitResult ChildEnded(pid_t pid, int limit_ms, int& status);
   bool Broken() { return breaks_ != nullptr && breaks_->Broken(); }
   // The last wait ended because the time without progress was up.
   bool TimedOut() const { return timed_out_; }
 
  private:
-  WaitResult Wait(int fd, int pause_ms);
+  // Until fd shows one of `events`, or, given a `ready`, until that says so
+  // (asked first and at each wake-up of fd; it sets `failed` on an error).
+  // `limit_ms` bounds it (kNoLimit: none); `progress` says whether the time
+  // without progress counts too.
+  WaitResult Wait(int fd, short events, int limit_ms, bool progress,
+                  const std::function<bool(bool& failed)>& ready = nullptr);
 
   int timeout_s_;
   BreakSource* breaks_;

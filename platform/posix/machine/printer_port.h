@@ -1,7 +1,8 @@
-// Where the virtual PC's printer device LPT1 goes, and what is done with it:
-// opening it as DOS create does, and writing every byte or failing.
+// The path form of the printer device LPT1 (destination.h has the others),
+// and the writing every form shares: opening a path as DOS create does, and
+// writing every byte or failing.
 //
-// The environment variable LPT1 names a path (when unset or empty: /dev/lp0):
+// The environment variable LPT1 (when unset or empty: /dev/lp0) names:
 // - a printer device such as /dev/usb/lp0 or /dev/lp0;
 // - a regular file that receives the bytes: created if missing, and emptied
 //   as DOS create does, but only just before the first bytes are written, so

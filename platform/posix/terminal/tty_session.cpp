@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/posix/terminal/child_groups.h"
 #include "platform/posix/terminal/escapes.h"
 #include "platform/posix/terminal/status_replies.h"
 #include "platform/posix/terminal/stderr_capture.h"
@@ -90,8 +91,10 @@ void SetHandler(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &sa, nullptr);
 }
 
-// Ends the process by `sig` with its default action, terminal given back.
+// Ends the process by `sig` with its default action, terminal given back;
+// a command it feeds is killed first, before our end closes its input.
 void DieBy(int sig) {
+  KillChildGroups();
   RestoreTerminal(TCSANOW);
   PutBackStderr();
   ShowKeptStderr();
@@ -109,6 +112,7 @@ void OnFatal(int sig) { DieBy(sig); }
 // Ends a program that does not look for Ctrl-C the way one that does ends:
 // terminal given back, "^C", 255. What it meant to show at its end is lost.
 [[noreturn]] void HardStop() {
+  KillChildGroups();
   RestoreTerminal(TCSANOW);
   PutBackStderr();
   WriteAll(STDOUT_FILENO, kBreakEcho, sizeof kBreakEcho - 1);

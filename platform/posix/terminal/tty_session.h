@@ -6,9 +6,11 @@
 // other that ends a program too, SIGUSR1 or SIGALRM, say), or a
 // third Ctrl-C while the program neither reads the keyboard nor waits in a
 // way that Ctrl-C ends (which ends it as Ctrl-Break does: "^C", 255). Ctrl-Z
-// stops with the terminal given back and sets it up again on resume. While
-// the screen is up, what goes to standard error (when that is the terminal)
-// is kept and shown afterwards.
+// stops with the terminal given back and sets it up again on resume. A
+// death by a signal or a hard stop kills first the process groups kept in
+// child_groups.h (a command fed the printer's bytes). While the screen is
+// up, what goes to standard error (when that is the terminal) is kept and
+// shown afterwards.
 //
 // With mouse reporting, the end waits until the terminal has answered a
 // status request, so that no mouse report, and no answer, is left for the

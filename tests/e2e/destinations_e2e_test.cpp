@@ -1,0 +1,390 @@
+// p2200menu with LPT1 naming a CUPS queue, a network printer or a command:
+// the real program in a pseudo-terminal, a private cupsd and raw TCP
+// listeners on 127.0.0.1 standing for the printers.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/menu_run.h"
+#include "tests/support/print_servers.h"
+
+namespace e2e {
+namespace {
+
+const MenuProgram& kP2200 = kPrograms[0];
+// A job reaches the queue's device some milliseconds after the program ends.
+constexpr int kArrivalMs = 15000;
+
+std::string TagEveryEntry(int n) { return Times(n, std::string(kSpace) + kDown) + kEsc; }
+
+std::string EveryEntry(const CommandCatalogue& c) {
+  std::string bytes;
+  for (int i = 1; i <= c.Count; ++i) bytes += EntryBytes(c, i);
+  return bytes;
+}
+
+// Entries 1, 3 and 5, tagged from the top.
+const char* const kThreeTagged = "\x20\x1b[B\x1b[B\x20\x1b[B\x1b[B\x20\x1b";
+std::string ThreeEntries() {
+  return EntryBytes(*kP2200.catalogue, 1) + EntryBytes(*kP2200.catalogue, 3) +
+         EntryBytes(*kP2200.catalogue, 5);
+}
+
+struct Ended {
+  int code;
+  std::string after;  // what came after the alternate screen was left
+};
+
+// One run of p2200menu with LPT1 set, keys typed after the first frame.
+Ended RunWith(const std::string& lpt1, const std::string& keys,
+              std::map<std::string, std::string> env = {}) {
+  MenuRun run(kP2200, std::move(env), {}, lpt1);
+  EXPECT_TRUE(run.Ready()) << run.pty.ScreenText();
+  EXPECT_TRUE(run.Finish(keys));
+  EXPECT_TRUE(run.pty.End().exited);
+  ExpectTerminalGivenBack(run.pty);
+  return {run.pty.End().code, AfterLeaving(run.pty)};
+}
+
+class CupsE2e : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!printers::CupsInstalled()) GTEST_SKIP() << "cupsd or the CUPS tools are not installed";
+    std::string why;
+    ASSERT_TRUE(cupsd_.Start(why)) << why;
+    ASSERT_GT(device_.Port(), 0);
+    ASSERT_TRUE(cupsd_.AddRawQueue("dotmatrix", device_.Port()));
+  }
+  std::map<std::string, std::string> Env() const { return cupsd_.ClientEnvironment(); }
+
+  printers::PrivateCupsd cupsd_;
+  printers::RawListener device_;
+};
+
+TEST_F(CupsE2e, EveryEntryThroughTheQueueByteForByte) {
+  const std::string want = EveryEntry(*kP2200.catalogue);
+  ASSERT_NE(want.find('\0'), std::string::npos);
+  ASSERT_NE(want.find('\x1c'), std::string::npos);
+  const Ended end = RunWith("cups:dotmatrix", TagEveryEntry(kP2200.catalogue->Count), Env());
+  EXPECT_EQ(end.code, 0);
+  EXPECT_EQ(end.after, "");
+  ASSERT_TRUE(device_.WaitForEnded(1, kArrivalMs));
+  ASSERT_EQ(device_.Received().size(), 1u);
+  EXPECT_EQ(Hex(device_.Received()[0]), Hex(want));
+  const std::vector<std::string> jobs = cupsd_.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].rfind("dotmatrix-", 0), 0u) << jobs[0];
+}
+
+TEST_F(CupsE2e, EveryEntryThroughTheDefaultDestination) {
+  ASSERT_TRUE(cupsd_.AddRawQueue("other", device_.Port()));
+  ASSERT_EQ(cupsd_.Tool("lpadmin -d dotmatrix"), 0);
+  const Ended end = RunWith("cups:", TagEveryEntry(kP2200.catalogue->Count), Env());
+  EXPECT_EQ(end.code, 0);
+  ASSERT_TRUE(device_.WaitForEnded(1, kArrivalMs));
+  EXPECT_EQ(Hex(device_.Received().at(0)), Hex(EveryEntry(*kP2200.catalogue)));
+  const std::vector<std::string> jobs = cupsd_.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].rfind("dotmatrix-", 0), 0u) << jobs[0];
+}
+
+TEST_F(CupsE2e, ARunThatSendsNothingMakesNoJob) {
+  const Ended end = RunWith("cups:dotmatrix", kEsc, Env());
+  EXPECT_EQ(end.code, 0);
+  EXPECT_EQ(end.after, "");
+  EXPECT_TRUE(cupsd_.Jobs().empty());
+  EXPECT_EQ(device_.Accepted(), 0u);
+}
+
+struct CupsFault {
+  const char* name;
+  const char* setup;  // a CUPS tool run before the program, or nullptr
+  const char* lpt1;
+  bool stop_scheduler;
+  const char* report;
+  int code;
+  const char* notice;
+};
+
+const CupsFault kCupsFaults[] = {
+    {"unknown_queue", nullptr, "cups:nosuch", false, "Runtime error 002 at 0001:3C00.", 2,
+     "p2200menu: LPT1 (cups:nosuch): The printer or class does not exist."},
+    {"no_default", nullptr, "cups:", false, "Runtime error 002 at 0001:3C00.", 2,
+     "p2200menu: LPT1 (cups:): No default destination."},
+    {"rejecting_queue", "cupsreject dotmatrix", "cups:dotmatrix", false,
+     "Runtime error 152 at 0001:3C00.", 152,
+     "p2200menu: LPT1 (cups:dotmatrix): the queue dotmatrix is not accepting jobs"},
+    {"stopped_scheduler", nullptr, "cups:dotmatrix", true, "Runtime error 152 at 0001:3C00.", 152,
+     "p2200menu: LPT1 (cups:dotmatrix): the CUPS scheduler ("},
+};
+
+class CupsFaults : public CupsE2e, public testing::WithParamInterface<CupsFault> {};
+
+TEST_P(CupsFaults, EndWithTheirNumberAtTheFirstSend) {
+  const CupsFault& c = GetParam();
+  if (c.setup != nullptr) {
+    ASSERT_EQ(cupsd_.Tool(c.setup), 0);
+  }
+  if (c.stop_scheduler) cupsd_.Stop();
+  MenuRun run(kP2200, Env(), {}, c.lpt1);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  ASSERT_TRUE(run.Finish(kEnter));
+  EXPECT_EQ(run.pty.End().code, c.code);
+  EXPECT_EQ(AfterLeaving(run.pty).rfind(std::string(c.report) + "\r", 0), 0u)
+      << AfterLeaving(run.pty);
+  EXPECT_TRUE(run.pty.ScreenContains(c.notice)) << run.pty.ScreenText();
+  ExpectTerminalGivenBack(run.pty);
+  EXPECT_EQ(device_.Accepted(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cups, CupsFaults, testing::ValuesIn(kCupsFaults), CaseName());
+
+// The scheduler goes away after the program has started: the first send
+// cannot make the job.
+TEST_F(CupsE2e, SchedulerStoppedWhileTheListIsShownIsNotReady) {
+  MenuRun run(kP2200, Env(), {}, "cups:dotmatrix");
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  cupsd_.Stop();
+  ASSERT_TRUE(run.Finish(kEnter));
+  EXPECT_EQ(run.pty.End().code, 152);
+  EXPECT_EQ(AfterLeaving(run.pty).rfind("Runtime error 152 at 0001:4000.\r", 0), 0u)
+      << AfterLeaving(run.pty);
+  ExpectTerminalGivenBack(run.pty);
+}
+
+TEST(SocketE2e, ExactBytesOverOneConnection) {
+  printers::RawListener printer;
+  const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(printer.Port());
+  const Ended end = RunWith(lpt1, TagEveryEntry(kP2200.catalogue->Count));
+  EXPECT_EQ(end.code, 0);
+  EXPECT_EQ(end.after, "");
+  ASSERT_TRUE(printer.WaitForEnded(1, kWaitMs));
+  EXPECT_EQ(printer.Accepted(), 1u);
+  EXPECT_EQ(Hex(printer.Received()[0]), Hex(EveryEntry(*kP2200.catalogue)));
+}
+
+// localhost may name ::1 before 127.0.0.1, where the printer listens: the
+// next address is tried.
+TEST(SocketE2e, AHostNameWithTheNextAddressTried) {
+  printers::RawListener printer;
+  const Ended end = RunWith("socket://localhost:" + std::to_string(printer.Port()), kThreeTagged);
+  EXPECT_EQ(end.code, 0);
+  ASSERT_TRUE(printer.WaitForEnded(1, kWaitMs));
+  EXPECT_EQ(Hex(printer.Received()[0]), Hex(ThreeEntries()));
+}
+
+TEST(SocketE2e, NothingSentOpensNoConnection) {
+  printers::RawListener printer;
+  const Ended end = RunWith("socket://127.0.0.1:" + std::to_string(printer.Port()), kEsc);
+  EXPECT_EQ(end.code, 0);
+  EXPECT_EQ(printer.Accepted(), 0u);
+}
+
+TEST(SocketE2e, RefusedIsNotReady) {
+  printers::RefusingPort port;
+  const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(port.Port());
+  const Ended end = RunWith(lpt1, kEnter);
+  EXPECT_EQ(end.code, 152);
+  EXPECT_EQ(end.after.rfind("Runtime error 152 at 0001:4000.\r", 0), 0u) << end.after;
+  EXPECT_NE(end.after.find("LPT1 (" + lpt1 + "): Connection refused"), std::string::npos)
+      << end.after;
+}
+
+// The printer takes the first bytes and resets: a write fault, whether the
+// reset is seen by a later send or only at the end.
+TEST(SocketE2e, APeerThatResetsIsAWriteFault) {
+  printers::RawListener printer(printers::RawListener::Mode::kResetFirst);
+  const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(printer.Port());
+  const Ended end = RunWith(lpt1, kThreeTagged);
+  EXPECT_EQ(end.code, 160) << end.after;
+  EXPECT_NE(end.after.find("p2200menu: LPT1 (" + lpt1 + "): "), std::string::npos) << end.after;
+  EXPECT_EQ(end.after.find("Runtime error"), end.after.rfind("Runtime error"));
+}
+
+// A printer whose listener's queue is full: the connect hangs. After
+// VPC_LPT1_TIMEOUT seconds it is not ready; Ctrl-C ends it at once.
+class HangingPrinter : public testing::Test {
+ protected:
+  void SetUp() override {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener_, 0), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    lpt1_ = "socket://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  }
+  void TearDown() override {
+    close(filler_);
+    close(listener_);
+  }
+  int listener_ = -1, filler_ = -1;
+  std::string lpt1_;
+};
+
+TEST_F(HangingPrinter, TheConnectIsNotReadyAfterTheTimeout) {
+  MenuRun run(kP2200, {{"VPC_LPT1_TIMEOUT", "1"}}, {}, lpt1_);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  ASSERT_TRUE(run.Finish(kEnter));
+  EXPECT_EQ(run.pty.End().code, 152);
+  const std::string after = AfterLeaving(run.pty);
+  EXPECT_EQ(after.rfind("Runtime error 152 at 0001:4000.\r", 0), 0u) << after;
+  EXPECT_NE(after.find("p2200menu: LPT1 (" + lpt1_ + "): not ready: nothing accepted for 1 s"),
+            std::string::npos)
+      << after;
+  ExpectTerminalGivenBack(run.pty);
+}
+
+TEST_F(HangingPrinter, CtrlCEndsTheConnect) {
+  MenuRun run(kP2200, {{"VPC_LPT1_TIMEOUT", "0"}}, {}, lpt1_);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  run.pty.Send(kEnter);
+  run.pty.Settle(300, 2000);
+  EXPECT_TRUE(run.pty.Running());
+  run.pty.Send(kCtrlC);
+  ASSERT_TRUE(run.pty.WaitForEnd(kWaitMs));
+  EXPECT_TRUE(run.pty.End().exited);
+  EXPECT_EQ(run.pty.End().code, 255);
+  EXPECT_EQ(AfterLeaving(run.pty), "^C\r\r\n");
+  ExpectTerminalGivenBack(run.pty);
+}
+
+TEST(SocketE2e, ABadAddressIsNotFound) {
+  const Ended end = RunWith("socket://127.0.0.1:notaport", kEnter);
+  EXPECT_EQ(end.code, 2);
+  EXPECT_EQ(end.after.rfind("Runtime error 002 at 0001:3C00.\r", 0), 0u) << end.after;
+}
+
+TEST(CommandE2e, ExactBytesThroughTheCommand) {
+  TempDir dir;
+  const std::string out = dir.Path() + "/printed";
+  const Ended end = RunWith("|cat > '" + out + "'", TagEveryEntry(kP2200.catalogue->Count));
+  EXPECT_EQ(end.code, 0);
+  EXPECT_EQ(end.after, "");
+  EXPECT_EQ(Hex(ReadFile(out)), Hex(EveryEntry(*kP2200.catalogue)));
+}
+
+TEST(CommandE2e, NothingSentStartsNoCommand) {
+  TempDir dir;
+  const std::string started = dir.Path() + "/started";
+  const Ended end = RunWith("|touch '" + started + "'; cat >/dev/null", kEsc);
+  EXPECT_EQ(end.code, 0);
+  EXPECT_FALSE(FileExists(started));
+}
+
+// The failure shows only at the end: no "Runtime error", the notice, 160.
+TEST(CommandE2e, ANonZeroExitIsAWriteFaultAtTheEnd) {
+  TempDir dir;
+  const std::string out = dir.Path() + "/printed";
+  const std::string lpt1 = "|cat > '" + out + "'; exit 3";
+  const Ended end = RunWith(lpt1, kThreeTagged);
+  EXPECT_EQ(end.code, 160);
+  EXPECT_EQ(end.after.find("Runtime error"), std::string::npos) << end.after;
+  EXPECT_NE(end.after.find("p2200menu: LPT1 (" + lpt1 + "): the command ended with exit status 3"),
+            std::string::npos)
+      << end.after;
+  EXPECT_EQ(Hex(ReadFile(out)), Hex(ThreeEntries()));
+}
+
+TEST(CommandE2e, AMissingCommandIsNotFound) {
+  const Ended end = RunWith("|no-such-printer-command -o raw", kEnter);
+  EXPECT_EQ(end.code, 2);
+  EXPECT_EQ(end.after.rfind("Runtime error 002 at 0001:3C00.\r", 0), 0u) << end.after;
+  EXPECT_NE(end.after.find("LPT1 (|no-such-printer-command -o raw): no-such-printer-command: "
+                           "command not found"),
+            std::string::npos)
+      << end.after;
+}
+
+// One the shell itself finds missing (exit 127) gives the same number.
+TEST(CommandE2e, TheShellsNotFoundIsNotFound) {
+  const Ended end = RunWith("|cat >/dev/null; no-such-printer-command", kEnter);
+  EXPECT_EQ(end.code, 2);
+  EXPECT_NE(end.after.find("command not found"), std::string::npos) << end.after;
+}
+
+// What the command writes is kept while the list is shown and shown once the
+// terminal is given back.
+TEST(CommandE2e, ItsOwnOutputDoesNotTouchTheScreen) {
+  TempDir dir;
+  const std::string out = dir.Path() + "/printed";
+  MenuRun run(kP2200, {}, {}, "|echo said-on-stdout; echo said-on-stderr >&2; cat > '" + out + "'");
+  ASSERT_TRUE(run.Ready());
+  ASSERT_TRUE(run.Finish(kThreeTagged));
+  EXPECT_EQ(run.pty.End().code, 0);
+  const std::string& all = run.pty.Output();
+  const size_t left = all.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_EQ(all.find("said-on-"), all.find("said-on-", left)) << "shown over the list";
+  const std::string after = AfterLeaving(run.pty);
+  EXPECT_NE(after.find("said-on-stdout"), std::string::npos) << after;
+  EXPECT_NE(after.find("said-on-stderr"), std::string::npos) << after;
+  EXPECT_EQ(Hex(ReadFile(out)), Hex(ThreeEntries()));
+  ExpectTerminalGivenBack(run.pty);
+}
+
+// Without libcups (here: a broken one found first) a CUPS form is not found,
+// and the notice names the package to install.
+TEST(CupsLibraryE2e, WithoutLibcupsTheNoticeNamesThePackage) {
+  TempDir dir;
+  std::ofstream(dir.Path() + "/libcups.so.2") << "not a library";
+  const Ended end = RunWith("cups:dotmatrix", kEnter, {{"LD_LIBRARY_PATH", dir.Path()}});
+  EXPECT_EQ(end.code, 2);
+  EXPECT_EQ(end.after.rfind("Runtime error 002 at 0001:3C00.\r", 0), 0u) << end.after;
+  EXPECT_NE(end.after.find("LPT1 (cups:dotmatrix): printing through CUPS needs libcups.so.2 "
+                           "(Debian package libcups2)"),
+            std::string::npos)
+      << end.after;
+}
+
+// Ctrl-C while the program waits for the command at the end: "^C", 255, at
+// once, and what the command started is ended with it.
+TEST(CommandE2e, CtrlCWhileWaitingForTheCommandEndsBoth) {
+  TempDir dir;
+  const std::string pid_file = dir.Path() + "/pid";
+  MenuRun run(kP2200, {}, {}, "|cat >/dev/null; sleep 30 & echo $! > '" + pid_file + "'; wait");
+  ASSERT_TRUE(run.Ready());
+  run.pty.Send(kEnter);
+  ASSERT_TRUE(run.pty.WaitFor([&] { return FileExists(pid_file); }, kWaitMs));
+  run.pty.Send("\x03");
+  ASSERT_TRUE(run.pty.WaitForEnd(kWaitMs));
+  EXPECT_TRUE(run.pty.End().exited);
+  EXPECT_EQ(run.pty.End().code, 255);
+  EXPECT_EQ(AfterLeaving(run.pty), "^C\r\r\n");
+  ExpectTerminalGivenBack(run.pty);
+  const pid_t sleeper = static_cast<pid_t>(std::stoi(ReadFile(pid_file)));
+  // Gone, or a zombie left for whoever adopted it.
+  const auto ended = [&] {
+    const std::string stat = ReadFile("/proc/" + std::to_string(sleeper) + "/stat");
+    const size_t paren = stat.rfind(')');
+    return paren == std::string::npos || stat.compare(paren, 3, ") Z") == 0;
+  };
+  for (int i = 0; i < 200 && !ended(); ++i) usleep(10000);
+  EXPECT_TRUE(ended());
+}
+
+// A name that merely holds a colon is a path.
+TEST(PathE2e, APathWithAColonIsAPath) {
+  TempDir dir;
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);  // the program starts here
+  const Ended end = RunWith("./cups:x", kEnter);
+  ASSERT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(end.code, 0);
+  EXPECT_EQ(Hex(ReadFile(dir.Path() + "/cups:x")), Hex(EntryBytes(*kP2200.catalogue, 1)));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,471 @@
+// The LPT1 destinations on their own, against real listeners, commands and a
+// private cupsd: what the programs cannot easily be made to do in a terminal
+// (a cancel after bytes were sent, a Ctrl-C while a destination waits).
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/posix/machine/destination.h"
+#include "platform/posix/machine/destination_forms.h"
+#include "tests/posix/printer_fixtures.h"
+#include "tests/support/print_servers.h"
+#include "tests/support/temp_dir.h"
+
+namespace vpc {
+namespace {
+
+using vpc_test::NowMs;
+
+// The waits of one program: the LPT1 timeout's default, breaks on demand.
+struct Waits {
+  vpc_test::FakeBreaks breaks;
+  PortWait wait{30, &breaks};
+  // Ctrl-C `after_ms` from now, from another thread.
+  std::thread BreakAfter(int after_ms) {
+    return std::thread([this, after_ms] {
+      usleep(static_cast<useconds_t>(after_ms) * 1000);
+      breaks.Break();
+    });
+  }
+};
+
+using termtest::FileExists;
+using termtest::ReadFile;
+using termtest::TempDir;
+
+// Gone, or a zombie waiting for whoever adopted it to reap it.
+bool Ended(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t paren = stat.rfind(')');
+  return kill(pid, 0) != 0 || paren == std::string::npos || stat.compare(paren, 3, ") Z") == 0;
+}
+
+Fault SendText(Destination& d, const std::string& text) {
+  return d.Send(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+TEST(DestinationNames, TheFormIsItsPrefixAndAnythingElseIsAPath) {
+  struct Case {
+    const char* lpt1;
+    DestinationForm form;
+    const char* target;
+  };
+  const Case cases[] = {
+      {"/dev/usb/lp0", DestinationForm::kPath, "/dev/usb/lp0"},
+      {"./cups:x", DestinationForm::kPath, "./cups:x"},
+      {"CUPS:epson", DestinationForm::kPath, "CUPS:epson"},
+      {"socket:/host", DestinationForm::kPath, "socket:/host"},
+      {"cups:epson", DestinationForm::kCups, "epson"},
+      {"cups:", DestinationForm::kCups, ""},
+      {"socket://10.0.0.5", DestinationForm::kSocket, "10.0.0.5"},
+      {"socket://[::1]:9101", DestinationForm::kSocket, "[::1]:9101"},
+      {"|lp -d epson -o raw", DestinationForm::kCommand, "lp -d epson -o raw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lpt1);
+    const DestinationName name = ParseDestination(c.lpt1);
+    EXPECT_EQ(name.form, c.form);
+    EXPECT_EQ(name.target, c.target);
+  }
+}
+
+TEST(SocketAddresses, MalformedOnesAreRefusedAtOnce) {
+  Waits w;
+  for (const char* address : {"", ":9100", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536",
+                              "127.0.0.1:91x", "[::1", "[::1]x"}) {
+    SCOPED_TRACE(address);
+    DestinationOpening opened = OpenSocketDestination(address, w.wait);
+    EXPECT_EQ(opened.destination, nullptr);
+    EXPECT_EQ(opened.fault.dos_error, 2);
+  }
+}
+
+TEST(SocketDestination, IPv6InBracketsAndTheSendsOverOneConnection) {
+  const int fd = socket(AF_INET6, SOCK_STREAM, 0);
+  if (fd < 0) GTEST_SKIP() << "no IPv6 here";
+  close(fd);
+  // The listener is IPv4 only: ::1 is refused, which shows the address was
+  // taken as IPv6.
+  printers::RefusingPort refusing;
+  Waits w;
+  DestinationOpening opened =
+      OpenSocketDestination("[::1]:" + std::to_string(refusing.Port()), w.wait);
+  ASSERT_NE(opened.destination, nullptr);
+  EXPECT_EQ(SendText(*opened.destination, "x").dos_error, 152);
+
+  printers::RawListener printer;
+  opened = OpenSocketDestination("127.0.0.1:" + std::to_string(printer.Port()), w.wait);
+  ASSERT_NE(opened.destination, nullptr);
+  EXPECT_FALSE(SendText(*opened.destination, "one ").Failed());
+  EXPECT_FALSE(SendText(*opened.destination, "two").Failed());
+  EXPECT_FALSE(opened.destination->Finish().Failed());
+  ASSERT_TRUE(printer.WaitForEnded(1, 5000));
+  EXPECT_EQ(printer.Accepted(), 1u);
+  EXPECT_EQ(printer.Received()[0], "one two");
+}
+
+// A listener whose queue is full drops further connection attempts: the
+// connect hangs, and Ctrl-C stops it at once.
+TEST(SocketDestination, CtrlCStopsAConnectThatHangs) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  const int filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+
+  Waits w;
+  DestinationOpening opened =
+      OpenSocketDestination("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), w.wait);
+  ASSERT_NE(opened.destination, nullptr);
+  std::thread press = w.BreakAfter(200);
+  const Fault f = SendText(*opened.destination, "bytes");
+  const int64_t stopped_at = NowMs();
+  press.join();
+  EXPECT_TRUE(f.stopped) << f.dos_error << " " << f.reason;
+  EXPECT_LT(stopped_at - w.breaks.broken_at_ms, 2000);
+  close(filler);
+  close(listener);
+}
+
+// A printer that keeps the connection open after the end: Ctrl-C stops the
+// wait for it at once.
+TEST(SocketDestination, CtrlCStopsTheWaitForThePrinterToClose) {
+  printers::RawListener printer(printers::RawListener::Mode::kNeverClose);
+  Waits w;
+  DestinationOpening opened =
+      OpenSocketDestination("127.0.0.1:" + std::to_string(printer.Port()), w.wait);
+  ASSERT_NE(opened.destination, nullptr);
+  ASSERT_FALSE(SendText(*opened.destination, "bytes").Failed());
+  std::thread press = w.BreakAfter(200);
+  const Fault f = opened.destination->Finish();
+  const int64_t stopped_at = NowMs();
+  press.join();
+  EXPECT_TRUE(f.stopped);
+  EXPECT_LT(stopped_at - w.breaks.broken_at_ms, 2000);
+}
+
+TEST(CommandDestination, CancelEndsItWithoutEndOfInput) {
+  TempDir dir;
+  const std::string out = dir.Path() + "/printed", clean = dir.Path() + "/ended-cleanly";
+  Waits w;
+  DestinationOpening opened =
+      OpenCommandDestination("cat > '" + out + "' && touch '" + clean + "'", w.wait);
+  ASSERT_NE(opened.destination, nullptr);
+  ASSERT_FALSE(SendText(*opened.destination, "half a job").Failed());
+  // What was sent has reached it before it is cancelled.
+  const int64_t end = NowMs() + 5000;
+  while (ReadFile(out) != "half a job" && NowMs() < end) usleep(5000);
+  opened.destination->Cancel();
+  EXPECT_EQ(ReadFile(out), "half a job");
+  EXPECT_FALSE(FileExists(clean));
+  EXPECT_FALSE(opened.destination->Finish().Failed());  // nothing left to finish
+}
+
+TEST(CommandDestination, CtrlCStopsTheWaitForItsEndAndEndsIt) {
+  TempDir dir;
+  const std::string pid_file = dir.Path() + "/pid";
+  Waits w;
+  DestinationOpening opened = OpenCommandDestination(
+      "cat >/dev/null; sleep 30 & echo $! > '" + pid_file + "'; wait", w.wait);
+  ASSERT_NE(opened.destination, nullptr);
+  ASSERT_FALSE(SendText(*opened.destination, "bytes").Failed());
+  std::thread press([&] {
+    const int64_t end = NowMs() + 5000;
+    while (!FileExists(pid_file) && NowMs() < end) usleep(5000);
+    usleep(50000);
+    w.breaks.Break();
+  });
+  const Fault f = opened.destination->Finish();
+  const int64_t stopped_at = NowMs();
+  press.join();
+  EXPECT_TRUE(f.stopped);
+  EXPECT_LT(stopped_at - w.breaks.broken_at_ms, 2000);
+  // The stop leaves the ending to the cancel (DOS's, at Ctrl-C).
+  opened.destination->Cancel();
+  // What it started has been ended with it.
+  const pid_t sleeper = static_cast<pid_t>(std::stoi(ReadFile(pid_file)));
+  bool gone = false;
+  for (int i = 0; i < 200 && !(gone = Ended(sleeper)); ++i) usleep(10000);
+  EXPECT_TRUE(gone);
+}
+
+// SIGPIPE keeps its default here: a leak would end the test.
+TEST(CommandDestination, ACommandThatStopsReadingIsAWriteFault) {
+  ASSERT_EQ(signal(SIGPIPE, SIG_DFL), signal(SIGPIPE, SIG_DFL));
+  Waits w;
+  DestinationOpening opened = OpenCommandDestination("head -c 1 >/dev/null", w.wait);
+  ASSERT_NE(opened.destination, nullptr);
+  const std::string lots(1 << 20, 'x');
+  Fault f;
+  for (int i = 0; i < 8 && !f.Failed(); ++i) f = SendText(*opened.destination, lots);
+  EXPECT_EQ(f.dos_error, 160);
+  EXPECT_EQ(f.reason, "the command stopped reading its input");
+}
+
+// Even when whoever started the program left SIGCHLD ignored.
+TEST(CommandDestination, TheExitStatusIsReadWithSigchldIgnored) {
+  signal(SIGCHLD, SIG_IGN);
+  Waits w;
+  DestinationOpening opened = OpenCommandDestination("cat >/dev/null; exit 3", w.wait);
+  ASSERT_NE(opened.destination, nullptr);
+  ASSERT_FALSE(SendText(*opened.destination, "bytes").Failed());
+  EXPECT_EQ(opened.destination->Finish().dos_error, 160);
+  signal(SIGCHLD, SIG_DFL);
+}
+
+TEST(CommandDestination, TheEndsOfACommand) {
+  struct Case {
+    const char* command;
+    uint16_t dos_error;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cat >/dev/null", 0, ""},
+      {"cat >/dev/null; exit 3", 160, "the command ended with exit status 3"},
+      {"cat >/dev/null; exit 127", 2, "command not found"},
+      {"cat >/dev/null; kill -9 $$", 160, "the command was ended by signal 9 (Killed)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Waits w;
+    DestinationOpening opened = OpenCommandDestination(c.command, w.wait);
+    ASSERT_NE(opened.destination, nullptr);
+    ASSERT_FALSE(SendText(*opened.destination, "bytes").Failed());
+    const Fault f = opened.destination->Finish();
+    EXPECT_EQ(f.dos_error, c.dos_error);
+    EXPECT_EQ(f.reason, c.reason);
+  }
+}
+
+TEST(CommandDestination, WhatIsMissingIsFoundAtTheOpen) {
+  struct Case {
+    const char* command;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"   ", false},
+      {"no-such-printer-command -o raw", false},
+      {"/no/such/lp", false},
+      {"cat", true},
+      {"/bin/cat -u", true},
+      {"exec cat", true},                       // the shell's own word
+      {"FOO=1 no-such-printer-command", true},  // only the shell can tell
+      {"'no-such-printer-command'", true},
+  };
+  Waits w;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    DestinationOpening opened = OpenCommandDestination(c.command, w.wait);
+    EXPECT_EQ(opened.destination != nullptr, c.opens);
+    if (!c.opens) {
+      EXPECT_EQ(opened.fault.dos_error, 2);
+    }
+  }
+}
+
+class CupsDestinationTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!printers::CupsInstalled()) GTEST_SKIP() << "cupsd or the CUPS tools are not installed";
+    std::string why;
+    ASSERT_TRUE(cupsd_.Start(why)) << why;
+    ASSERT_TRUE(cupsd_.AddRawQueue("dotmatrix", device_.Port()));
+    // libcups reads these at its first use, which comes after.
+    for (const auto& [name, value] : cupsd_.ClientEnvironment())
+      setenv(name.c_str(), value.c_str(), 1);
+    unsetenv("PRINTER");
+    unsetenv("LPDEST");
+  }
+
+  printers::PrivateCupsd cupsd_;
+  printers::RawListener device_;
+  Waits waits_;
+};
+
+TEST_F(CupsDestinationTest, ACancelledJobIsNotPrinted) {
+  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", waits_.wait);
+  ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
+  ASSERT_FALSE(SendText(*opened.destination, "half a job").Failed());
+  EXPECT_EQ(cupsd_.Jobs().size(), 1u);
+  opened.destination->Cancel();
+  const int64_t end = NowMs() + 5000;
+  while (!cupsd_.ToolOutput("lpstat -o 2>/dev/null").empty() && NowMs() < end) usleep(10000);
+  EXPECT_EQ(cupsd_.ToolOutput("lpstat -o 2>/dev/null"), "");  // none left to print
+  EXPECT_EQ(cupsd_.Jobs().size(), 1u);
+  EXPECT_EQ(device_.Accepted(), 0u);
+}
+
+TEST_F(CupsDestinationTest, AJobThatCannotBeFinishedIsAWriteFault) {
+  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", waits_.wait);
+  ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
+  ASSERT_FALSE(SendText(*opened.destination, "a job").Failed());
+  cupsd_.Stop();
+  const Fault f = opened.destination->Finish();
+  EXPECT_EQ(f.dos_error, 160);
+  EXPECT_EQ(f.reason.rfind("the job could not be finished: ", 0), 0u) << f.reason;
+}
+
+// A paused queue takes jobs and prints them when it is resumed.
+TEST_F(CupsDestinationTest, APausedQueueTakesTheJob) {
+  ASSERT_EQ(cupsd_.Tool("cupsdisable dotmatrix"), 0);
+  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", waits_.wait);
+  ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
+  ASSERT_FALSE(SendText(*opened.destination, "later").Failed());
+  EXPECT_FALSE(opened.destination->Finish().Failed());
+  EXPECT_EQ(device_.Accepted(), 0u);
+  ASSERT_EQ(cupsd_.Tool("cupsenable dotmatrix"), 0);
+  ASSERT_TRUE(device_.WaitForEnded(1, 15000));
+  EXPECT_EQ(device_.Received()[0], "later");
+}
+
+// A listener whose queue is full: the connect hangs, and after the LPT1
+// timeout it is not ready, in the timeout's words.
+class HangingConnect : public testing::Test {
+ protected:
+  void SetUp() override {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener_, 0), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    port_ = ntohs(a.sin_port);
+  }
+  void TearDown() override {
+    close(filler_);
+    close(listener_);
+  }
+  int listener_ = -1, filler_ = -1, port_ = 0;
+};
+
+TEST_F(HangingConnect, IsNotReadyAfterTheTimeout) {
+  vpc_test::FakeBreaks breaks;
+  PortWait wait(1, &breaks);
+  DestinationOpening opened = OpenSocketDestination("127.0.0.1:" + std::to_string(port_), wait);
+  ASSERT_NE(opened.destination, nullptr);
+  const int64_t start = NowMs();
+  const Fault f = SendText(*opened.destination, "bytes");
+  EXPECT_GE(NowMs() - start, 900);
+  EXPECT_LT(NowMs() - start, 5000);
+  EXPECT_EQ(f.dos_error, 152);
+  EXPECT_EQ(f.reason, "not ready: nothing accepted for 1 s");
+  EXPECT_FALSE(f.stopped);
+}
+
+// A connection the printer stops reading: once the kernel's buffers are
+// full, nothing is taken, and the timeout ends the send; Ctrl-C ends it at
+// once, and the cancel resets the connection.
+TEST(SocketDestination, APrinterThatStopsReadingIsNotReadyOrStoppedByCtrlC) {
+  for (bool by_break : {false, true}) {
+    SCOPED_TRACE(by_break ? "Ctrl-C" : "timeout");
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 1), 0);  // never accepted, never read
+    socklen_t len = sizeof a;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    Waits w;
+    PortWait short_wait(1, &w.breaks);
+    PortWait& wait = by_break ? w.wait : short_wait;
+    DestinationOpening opened =
+        OpenSocketDestination("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), wait);
+    ASSERT_NE(opened.destination, nullptr);
+    std::thread press;
+    if (by_break) press = w.BreakAfter(500);
+    const std::string lots(1 << 20, 'x');
+    Fault f;
+    for (int i = 0; i < 64 && !f.Failed(); ++i) f = SendText(*opened.destination, lots);
+    const int64_t ended_at = NowMs();
+    if (press.joinable()) press.join();
+    if (by_break) {
+      EXPECT_TRUE(f.stopped);
+      EXPECT_LT(ended_at - w.breaks.broken_at_ms, 2000);
+    } else {
+      EXPECT_EQ(f.dos_error, 152);
+      EXPECT_EQ(f.reason, "not ready: nothing accepted for 1 s");
+    }
+    opened.destination->Cancel();
+    close(listener);
+  }
+}
+
+// A command that never reads: the same, and the command is ended.
+TEST(CommandDestination, ACommandThatTakesNothingIsNotReadyOrStoppedByCtrlC) {
+  for (bool by_break : {false, true}) {
+    SCOPED_TRACE(by_break ? "Ctrl-C" : "timeout");
+    TempDir dir;
+    const std::string pid_file = dir.Path() + "/pid";
+    Waits w;
+    PortWait short_wait(1, &w.breaks);
+    PortWait& wait = by_break ? w.wait : short_wait;
+    DestinationOpening opened =
+        OpenCommandDestination("echo $$ > '" + pid_file + "'; exec sleep 30", wait);
+    ASSERT_NE(opened.destination, nullptr);
+    std::thread press;
+    if (by_break) press = w.BreakAfter(500);
+    const std::string lots(1 << 20, 'x');
+    const int64_t start = NowMs();
+    const Fault f = SendText(*opened.destination, lots);
+    const int64_t ended_at = NowMs();
+    if (press.joinable()) press.join();
+    if (by_break) {
+      EXPECT_TRUE(f.stopped);
+      EXPECT_LT(ended_at - w.breaks.broken_at_ms, 2000);
+    } else {
+      EXPECT_EQ(f.dos_error, 152);
+      EXPECT_EQ(f.reason, "not ready: nothing accepted for 1 s");
+      EXPECT_GE(ended_at - start, 900);
+    }
+    opened.destination->Cancel();
+    const pid_t pid = static_cast<pid_t>(std::stoi(ReadFile(pid_file)));
+    bool gone = false;
+    for (int i = 0; i < 200 && !(gone = Ended(pid)); ++i) usleep(10000);
+    EXPECT_TRUE(gone);
+  }
+}
+
+// A path keeps the printer port's rules: a file emptied only at the first
+// send, another program's lock refused with 32.
+TEST(PathDestination, EmptiedAtTheFirstSendAndLockedAgainstASecond) {
+  TempDir dir;
+  const std::string path = dir.Path() + "/capture";
+  std::ofstream(path) << "an earlier job";
+  Waits w;
+  DestinationOpening first = OpenPathDestination(path, w.wait);
+  ASSERT_NE(first.destination, nullptr);
+  EXPECT_EQ(ReadFile(path), "an earlier job");
+  DestinationOpening second = OpenPathDestination(path, w.wait);
+  EXPECT_EQ(second.destination, nullptr);
+  EXPECT_EQ(second.fault.dos_error, 32);
+  EXPECT_EQ(second.fault.reason, "in use by another program");
+  ASSERT_FALSE(SendText(*first.destination, "one ").Failed());
+  ASSERT_FALSE(SendText(*first.destination, "two").Failed());
+  EXPECT_EQ(ReadFile(path), "one two");
+  w.breaks.Break();
+  EXPECT_TRUE(SendText(*first.destination, "three").stopped);
+  EXPECT_EQ(ReadFile(path), "one two");
+}
+
+}  // namespace
+}  // namespace vpc

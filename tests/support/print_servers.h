@@ -1,0 +1,110 @@
+// Real print servers for the tests, on this machine only: a raw TCP listener
+// on 127.0.0.1 that records what arrives (a network printer, or the device
+// of a CUPS queue), and a private CUPS scheduler whose every file sits in a
+// temporary folder and which listens on a socket file there. Neither touches
+// the machine's own CUPS (/etc/cups, /run/cups).
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace printers {
+
+// A TCP listener on 127.0.0.1, an ephemeral port, serving one connection at
+// a time in a thread of its own.
+class RawListener {
+ public:
+  enum class Mode {
+    kRecord,      // read until the peer ends, then close
+    kResetFirst,  // read the first bytes, then reset the connection
+    kNeverClose,  // read until the peer ends, then hold the connection open
+  };
+  explicit RawListener(Mode mode = Mode::kRecord);
+  ~RawListener();
+  RawListener(const RawListener&) = delete;
+  RawListener& operator=(const RawListener&) = delete;
+
+  int Port() const { return port_; }
+  // Waits (at most timeout_ms) until `n` connections have ended.
+  bool WaitForEnded(size_t n, int timeout_ms) const;
+  size_t Accepted() const { return accepted_; }
+  // The bytes of each connection that has ended, in order.
+  std::vector<std::string> Received() const;
+
+ private:
+  void Serve();
+
+  Mode mode_;
+  int listen_fd_ = -1;
+  int stop_pipe_[2] = {-1, -1};
+  int port_ = 0;
+  std::atomic<size_t> accepted_{0};
+  mutable std::mutex mutex_;
+  std::vector<std::string> ended_;
+  std::thread thread_;
+};
+
+// A port on 127.0.0.1 that refuses connections: bound, never listening, so
+// no one else takes it while it is held.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// Whether cupsd and the CUPS tools are installed.
+bool CupsInstalled();
+
+// A private cupsd: Start, then queues, then Stop (or the destructor).
+class PrivateCupsd {
+ public:
+  PrivateCupsd();
+  ~PrivateCupsd();
+  PrivateCupsd(const PrivateCupsd&) = delete;
+  PrivateCupsd& operator=(const PrivateCupsd&) = delete;
+
+  // Starts cupsd and waits until it answers. False, with `why`, when not.
+  bool Start(std::string& why);
+  // SIGTERM, and waits for it to end.
+  void Stop();
+
+  // Where clients find it: the socket file, for CUPS_SERVER.
+  const std::string& Server() const { return socket_; }
+  // CUPS_SERVER, and a CUPS_SERVERROOT and HOME of its own, so that neither
+  // the machine's client.conf and lpoptions nor a user's are read.
+  std::map<std::string, std::string> ClientEnvironment() const;
+  const std::string& Folder() const { return dir_; }
+
+  // Runs a CUPS tool (lpadmin, cupsreject, lpstat, ...) against this
+  // scheduler: `args` as a shell would take them. Its exit status.
+  int Tool(const std::string& args) const;
+  // Its standard output.
+  std::string ToolOutput(const std::string& args) const;
+
+  // A raw queue (no filters) whose device is socket://127.0.0.1:port.
+  bool AddRawQueue(const std::string& name, int port) const;
+  // Every job it has had, finished or not, one line each (lpstat -W all -o).
+  std::vector<std::string> Jobs() const;
+
+ private:
+  std::string Environment() const;  // the clients' variables, as an env(1) prefix
+
+  std::string dir_;
+  std::string socket_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace printers
