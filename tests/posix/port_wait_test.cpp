@@ -22,7 +22,7 @@ namespace {
 
 using vpc::PortWait;
 using vpc::WaitResult;
-using vpc::WriteAll;
+using vpc::WritePort;
 using vpc_test::FakeBreaks;
 using vpc_test::FullFifo;
 using vpc_test::NowMs;
@@ -37,7 +37,7 @@ std::string Pattern(size_t n) {
 }
 
 int Write(int fd, const std::string& bytes, PortWait& wait) {
-  return WriteAll(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), wait);
+  return WritePort(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), wait);
 }
 
 class PortWaitTest : public testing::Test {

@@ -98,7 +98,7 @@ class CommandDestination : public Destination {
       Fault f = Start();
       if (f.Failed()) return f;
     }
-    const int err = WriteAll(input_, data, size, wait_);
+    const int err = WritePort(input_, data, size, wait_);
     if (err == 0) return {};
     if (err != EPIPE) return SendFault(err, wait_);
     // It stopped reading: say why, when it has ended.

@@ -22,7 +22,7 @@ class PathDestination : public Destination {
     if (wait_.Broken()) return {0, "", true};
     int err = written_ ? 0 : EmptyIfFile(fd_);
     written_ = true;
-    if (err == 0) err = WriteAll(fd_, data, size, wait_);
+    if (err == 0) err = WritePort(fd_, data, size, wait_);
     return err == 0 ? Fault{} : SendFault(err, wait_);
   }
   // What was written is on its way already.

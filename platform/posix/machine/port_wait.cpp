@@ -9,17 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/posix/terminal/monotonic_clock.h"
+
 namespace vpc {
 namespace {
 
 // Without a descriptor to wake it, a wait looks for a break this often.
 constexpr int kLookAgainMs = 20;
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // The shorter of two poll timeouts, -1 meaning none.
 int64_t Shorter(int64_t a, int64_t b) {
@@ -52,7 +48,7 @@ std::string PortWait::TimeoutReason() const {
 
 void PortWait::Progress() {
   timed_out_ = false;
-  deadline_ms_ = timeout_s_ > 0 ? NowMs() + static_cast<int64_t>(timeout_s_) * 1000 : -1;
+  deadline_ms_ = timeout_s_ > 0 ? MonotonicMs() + static_cast<int64_t>(timeout_s_) * 1000 : -1;
 }
 
 WaitResult PortWait::Writable(int fd) { return Wait(fd, POLLOUT, kNoLimit, true); }
@@ -85,7 +81,7 @@ WaitResult PortWait::Wait(int fd, short events, int limit_ms, bool progress,
   Watch watch(breaks_);
   if (progress && timeout_s_ > 0 && deadline_ms_ < 0) Progress();
   const int break_fd = breaks_ != nullptr ? breaks_->BreakFd() : -1;
-  const int64_t limit_end = limit_ms >= 0 ? NowMs() + limit_ms : -1;
+  const int64_t limit_end = limit_ms >= 0 ? MonotonicMs() + limit_ms : -1;
   // Looked for again every few milliseconds when nothing would wake the wait.
   const bool look_again = (breaks_ != nullptr && break_fd < 0) || (ready && fd < 0);
   for (;;) {
@@ -93,7 +89,7 @@ WaitResult PortWait::Wait(int fd, short events, int limit_ms, bool progress,
     if (ready && ready(failed)) return WaitResult::kReady;
     if (failed) return WaitResult::kFailed;
     if (Broken()) return WaitResult::kBroken;
-    const int64_t now = NowMs();
+    const int64_t now = MonotonicMs();
     if (progress && deadline_ms_ >= 0 && now >= deadline_ms_) {
       timed_out_ = true;
       return WaitResult::kTimedOut;

@@ -120,6 +120,9 @@ std::string Lpt1Path() {
   return value != nullptr && value[0] != '\0' ? value : kDefaultPath;
 }
 
+namespace {
+
+// True for a path inside /dev.
 bool UnderDev(const std::string& path) {
   if (InDevTree(path)) return true;
   // The directory it lies in, links resolved: "/tmp/d/x" with d -> /dev.
@@ -130,6 +133,8 @@ bool UnderDev(const std::string& path) {
   char resolved[PATH_MAX];
   return realpath(dir.c_str(), resolved) != nullptr && InDevTree(resolved);
 }
+
+}  // namespace
 
 PortOpening OpenPort(const std::string& path) {
   constexpr const char* kBlockDevice = "a block device, not a printer";
@@ -181,7 +186,7 @@ int EmptyIfFile(int fd) {
   return done == 0 ? 0 : errno;
 }
 
-int WriteAll(int fd, const uint8_t* data, size_t size, PortWait& wait) {
+int WritePort(int fd, const uint8_t* data, size_t size, PortWait& wait) {
   // Never blocked in write(2) itself, so a wait can end on time or on a break.
   NonBlocking non_blocking(fd);
   SigpipeGuard guard;

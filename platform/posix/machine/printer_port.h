@@ -33,9 +33,6 @@ namespace vpc {
 
 std::string Lpt1Path();
 
-// True for a path inside /dev.
-bool UnderDev(const std::string& path);
-
 struct PortOpening {
   int fd = -1;         // open for writing, locked; -1 on failure
   int error = 0;       // errno on failure
@@ -55,6 +52,6 @@ int EmptyIfFile(int fd);
 // Bytes taken are never written again. A closed pipe gives EPIPE without
 // raising SIGPIPE, whatever the signal's disposition. fd may be blocking or
 // not; it is left as it was.
-int WriteAll(int fd, const uint8_t* data, size_t size, PortWait& wait);
+int WritePort(int fd, const uint8_t* data, size_t size, PortWait& wait);
 
 }  // namespace vpc

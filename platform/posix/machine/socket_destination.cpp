@@ -18,6 +18,7 @@
 #include "platform/posix/machine/destination_forms.h"
 #include "platform/posix/machine/dos_errors.h"
 #include "platform/posix/machine/printer_port.h"
+#include "platform/posix/terminal/monotonic_clock.h"
 
 namespace vpc {
 namespace {
@@ -32,12 +33,6 @@ struct Address {
   socklen_t length;
   int family;
 };
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 Fault FromErrno(int err) { return {DosWriteError(err), std::strerror(err)}; }
 
@@ -57,7 +52,7 @@ class SocketDestination : public Destination {
       Fault f = Connect();
       if (f.Failed()) return f;
     }
-    const int err = WriteAll(fd_, data, size, wait_);
+    const int err = WritePort(fd_, data, size, wait_);
     return err == 0 ? Fault{} : SendFault(err, wait_);
   }
 
@@ -129,9 +124,9 @@ class SocketDestination : public Destination {
   }
 
   Fault AwaitClose() {
-    const int64_t deadline = NowMs() + kCloseWaitMs;
+    const int64_t deadline = MonotonicMs() + kCloseWaitMs;
     for (;;) {
-      const int left = static_cast<int>(std::max<int64_t>(0, deadline - NowMs()));
+      const int left = static_cast<int>(std::max<int64_t>(0, deadline - MonotonicMs()));
       const WaitResult w = wait_.Readable(fd_, left);
       if (w == WaitResult::kBroken) return {0, "", true};
       if (w != WaitResult::kReady) return {};

@@ -17,6 +17,7 @@
 
 #include "platform/posix/terminal/child_groups.h"
 #include "platform/posix/terminal/escapes.h"
+#include "platform/posix/terminal/monotonic_clock.h"
 #include "platform/posix/terminal/status_replies.h"
 #include "platform/posix/terminal/stderr_capture.h"
 #include "platform/posix/terminal/write_all.h"
@@ -211,12 +212,6 @@ void SetUp() {
   tcsetattr(in_fd, TCSANOW, &our_modes);
   WriteAll(out_fd, setup_bytes, setup_size);
   screen_up = true;
-}
-
-int64_t MonotonicMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // A terminal that does not answer: what is on its way at the end is
