@@ -6,6 +6,7 @@
 #include "platform/posix/machine/destination.h"
 #include "platform/posix/machine/notice_text.h"
 #include "platform/posix/machine/printer_port.h"
+#include "platform/posix/terminal/terminal.h"
 #include "platform/posix/terminal/terminal_caps.h"
 
 namespace vpc {
@@ -18,7 +19,6 @@ constexpr uint16_t kInvalidHandle = 6;
 
 constexpr uint16_t kPrinterInfo = 0x80A0;  // character device, raw
 constexpr uint16_t kConsoleInfo = 0x80D3;  // character device, console in and out
-constexpr uint8_t kBreakExitCode = 255;
 
 // DOS keeps 0-4 for the standard devices; opened handles start at 5.
 constexpr int kFirstHandle = 5;
@@ -183,11 +183,10 @@ void DosDevices::End(uint8_t code) {
 // withdrawn, a command ended without end-of-input, a connection reset), then
 // "^C", a line end, exit code 255.
 void DosDevices::StopOnBreak() {
-  static constexpr uint8_t kEcho[] = {'^', 'C', '\r', '\n'};
   for (Handles::Printer& p : handles_->printers) {
     if (p.destination != nullptr) p.destination->Cancel();
   }
-  host_.StandardOutput(kEcho, sizeof kEcho);
+  host_.StandardOutput(reinterpret_cast<const uint8_t*>(kBreakEcho), sizeof kBreakEcho - 1);
   host_.Exit(kBreakExitCode);
   std::abort();  // Exit does not come back
 }

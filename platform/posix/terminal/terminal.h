@@ -8,6 +8,10 @@
 
 namespace vpc {
 
+// How a run that Ctrl-C ended shows and ends, as DOS's Ctrl-C exit does.
+inline constexpr char kBreakEcho[] = "^C\r\n";
+inline constexpr uint8_t kBreakExitCode = 255;
+
 struct TerminalEvents {
   int breaks = 0;        // Ctrl-C presses since the last Wait
   bool resized = false;  // the terminal is now rows x cols

@@ -54,8 +54,6 @@ constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIG
 // Ctrl-C presses the program has not answered by asking for a key; at this
 // many it is taken to be stuck and is ended here, as Ctrl-Break ends it.
 constexpr int kBreaksBeforeHardStop = 3;
-constexpr uint8_t kBreakExitCode = 255;
-constexpr char kBreakEcho[] = "^C\r\n";
 
 // The escape sequences. Frames are written with the signals that restore
 // held back, so the restore never lands inside one.
