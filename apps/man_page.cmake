@@ -39,6 +39,8 @@ string(APPEND COMMANDS ".TE")
 
 string(TOUPPER ${PROG} PROG_UPPER)
 set(PROJECT_VERSION ${VERSION})
+# A model's hyphen is part of its name: never a place to break the line.
+string(REPLACE "-" "\\-" MODEL "${MODEL}")
 configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
 execute_process(COMMAND gzip -9n -c ${OUTPUT} OUTPUT_FILE ${OUTPUT}.gz RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
