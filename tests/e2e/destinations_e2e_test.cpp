@@ -311,7 +311,9 @@ TEST(CommandE2e, AMissingCommandIsNotFound) {
 TEST(CommandE2e, TheShellsNotFoundIsNotFound) {
   const Ended end = RunWith("|cat >/dev/null; no-such-printer-command", kEnter);
   EXPECT_EQ(end.code, 2);
-  EXPECT_NE(end.after.find("command not found"), std::string::npos) << end.after;
+  EXPECT_NE(end.after.find("): the command ended with exit status 127 (command not found)"),
+            std::string::npos)
+      << end.after;
 }
 
 // What the command writes is kept while the list is shown and shown once the
