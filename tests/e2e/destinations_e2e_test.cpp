@@ -311,27 +311,34 @@ TEST(CommandE2e, AMissingCommandIsNotFound) {
 TEST(CommandE2e, TheShellsNotFoundIsNotFound) {
   const Ended end = RunWith("|cat >/dev/null; no-such-printer-command", kEnter);
   EXPECT_EQ(end.code, 2);
-  EXPECT_NE(end.after.find("command not found"), std::string::npos) << end.after;
+  EXPECT_NE(end.after.find("): the command ended with exit status 127 (command not found)"),
+            std::string::npos)
+      << end.after;
 }
 
 // What the command writes is kept while the list is shown and shown once the
 // terminal is given back.
+// Also with a TMPDIR that cannot take the file it is kept in.
 TEST(CommandE2e, ItsOwnOutputDoesNotTouchTheScreen) {
-  TempDir dir;
-  const std::string out = dir.Path() + "/printed";
-  MenuRun run(kP2200, {}, {}, "|echo said-on-stdout; echo said-on-stderr >&2; cat > '" + out + "'");
-  ASSERT_TRUE(run.Ready());
-  ASSERT_TRUE(run.Finish(kThreeTagged));
-  EXPECT_EQ(run.pty.End().code, 0);
-  const std::string& all = run.pty.Output();
-  const size_t left = all.rfind("\x1b[?1049l");
-  ASSERT_NE(left, std::string::npos);
-  EXPECT_EQ(all.find("said-on-"), all.find("said-on-", left)) << "shown over the list";
-  const std::string after = AfterLeaving(run.pty);
-  EXPECT_NE(after.find("said-on-stdout"), std::string::npos) << after;
-  EXPECT_NE(after.find("said-on-stderr"), std::string::npos) << after;
-  EXPECT_EQ(Hex(ReadFile(out)), Hex(ThreeEntries()));
-  ExpectTerminalGivenBack(run.pty);
+  for (const char* tmpdir : {"", "/nonexistent-tmpdir"}) {
+    SCOPED_TRACE(std::string("TMPDIR=") + tmpdir);
+    TempDir dir;
+    const std::string out = dir.Path() + "/printed";
+    MenuRun run(kP2200, {{"TMPDIR", tmpdir}}, {},
+                "|echo said-on-stdout; echo said-on-stderr >&2; cat > '" + out + "'");
+    ASSERT_TRUE(run.Ready());
+    ASSERT_TRUE(run.Finish(kThreeTagged));
+    EXPECT_EQ(run.pty.End().code, 0);
+    const std::string& all = run.pty.Output();
+    const size_t left = all.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(all.find("said-on-"), all.find("said-on-", left)) << "shown over the list";
+    const std::string after = AfterLeaving(run.pty);
+    EXPECT_NE(after.find("said-on-stdout"), std::string::npos) << after;
+    EXPECT_NE(after.find("said-on-stderr"), std::string::npos) << after;
+    EXPECT_EQ(Hex(ReadFile(out)), Hex(ThreeEntries()));
+    ExpectTerminalGivenBack(run.pty);
+  }
 }
 
 // Without libcups (here: a broken one found first) a CUPS form is not found,

@@ -236,7 +236,7 @@ TEST(CommandDestination, TheEndsOfACommand) {
   const Case cases[] = {
       {"cat >/dev/null", 0, ""},
       {"cat >/dev/null; exit 3", 160, "the command ended with exit status 3"},
-      {"cat >/dev/null; exit 127", 2, "command not found"},
+      {"cat >/dev/null; exit 127", 2, "the command ended with exit status 127 (command not found)"},
       {"cat >/dev/null; kill -9 $$", 160, "the command was ended by signal 9 (Killed)"},
   };
   for (const Case& c : cases) {

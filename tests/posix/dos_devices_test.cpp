@@ -500,6 +500,11 @@ TEST_F(DosDevicesTest, NoticeShowsTheLpt1TextEscapedAndCut) {
       {"/dev/nonexistent\x1b[7mlp\n", 2,
        "LPT1 (/dev/nonexistent\\e[7mlp\\n): No such file or directory"},
       {long_path, 3, "LPT1 (/dev/" + std::string(194, 'x') + "\u2026): File name too long"},
+      // The reason repeats what LPT1 says: escaped and cut as well.
+      {"socket://localhost:\x1b[2J", 2,
+       "LPT1 (socket://localhost:\\e[2J): not a port number: \\e[2J"},
+      {"|" + std::string(300, 'q'), 2,
+       "LPT1 (|" + std::string(198, 'q') + "\u2026): " + std::string(199, 'q') + "\u2026"},
   };
   for (const Case& c : cases) {
     MapLpt1(c.lpt1);

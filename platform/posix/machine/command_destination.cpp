@@ -201,8 +201,11 @@ class CommandDestination : public Destination {
     if (WIFEXITED(status)) {
       const int code = WEXITSTATUS(status);
       if (code == 0) return {};
+      // Most often the shell's own, but a command (ssh passing on the
+      // remote one's) may end so too: the status is said as it is.
       if (code == kNotFoundStatus)
-        return {DosError(DestinationFailure::kNotFound), "command not found"};
+        return {DosError(DestinationFailure::kNotFound),
+                "the command ended with exit status 127 (command not found)"};
       return {DosError(DestinationFailure::kWriteFault),
               "the command ended with exit status " + std::to_string(code)};
     }

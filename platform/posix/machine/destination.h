@@ -61,8 +61,4 @@ struct DestinationOpening {
 // through `wait`, which must outlive it.
 DestinationOpening OpenDestination(const std::string& lpt1, PortWait& wait);
 
-// A fault from an errno of a send: the DOS number, and the words (the
-// timeout's own when nothing was taken for it); ECANCELED is a stop.
-Fault SendFault(int err, const PortWait& wait);
-
 }  // namespace vpc

@@ -1,5 +1,5 @@
-// The four destinations behind destination.h, one file each, and how LPT1's
-// text is taken apart into them.
+// The four destinations behind destination.h, one file each, how LPT1's text
+// is taken apart into them, and the fault their sends share.
 #pragma once
 
 #include <string>
@@ -23,5 +23,9 @@ DestinationOpening OpenCupsDestination(const std::string& queue, const std::stri
                                        PortWait& wait);
 DestinationOpening OpenSocketDestination(const std::string& address, PortWait& wait);
 DestinationOpening OpenCommandDestination(const std::string& command, PortWait& wait);
+
+// A fault from an errno of a send: the DOS number, and the words (the
+// timeout's own when nothing was taken for it); ECANCELED is a stop.
+Fault SendFault(int err, const PortWait& wait);
 
 }  // namespace vpc

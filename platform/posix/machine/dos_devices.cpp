@@ -173,7 +173,10 @@ void DosDevices::End(uint8_t code) {
   // Only when the program's exit code is the LPT1 failure.
   if (h.error != 0 && code == h.error % 256 && !h.noticed) {
     h.noticed = true;
-    host_.Notice("LPT1 (" + NoticeText(h.path, LocaleIsUtf8()) + "): " + h.reason);
+    // The reason may repeat part of LPT1's text (a host, a port, a word of
+    // the command) or the scheduler's words: shown as safely as the text.
+    const bool utf8 = LocaleIsUtf8();
+    host_.Notice("LPT1 (" + NoticeText(h.path, utf8) + "): " + NoticeText(h.reason, utf8));
   }
   host_.Exit(code);
 }

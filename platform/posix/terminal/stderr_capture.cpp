@@ -19,11 +19,19 @@ int collected_stderr = -1;  // a temporary file holding it
 
 void KeepStderr() {
   if (!isatty(STDERR_FILENO)) return;
+  // A TMPDIR that cannot take the file must not leave standard error (and
+  // a command's output) writing over the screen: /tmp then.
   const char* dir = getenv("TMPDIR");
-  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/vpc-stderr-XXXXXX";
-  int fd = mkostemp(path.data(), O_CLOEXEC);
+  int fd = -1;
+  for (const char* where : {dir && *dir ? dir : "/tmp", "/tmp"}) {
+    std::string path = std::string(where) + "/vpc-stderr-XXXXXX";
+    fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      unlink(path.c_str());
+      break;
+    }
+  }
   if (fd < 0) return;
-  unlink(path.c_str());
   saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   if (saved_stderr < 0) {
     close(fd);
