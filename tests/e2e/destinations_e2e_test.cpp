@@ -297,6 +297,20 @@ TEST(CommandE2e, ANonZeroExitIsAWriteFaultAtTheEnd) {
   EXPECT_EQ(Hex(ReadFile(out)), Hex(ThreeEntries()));
 }
 
+// The screen is the program's: a command that asks at the terminal (ssh for
+// a password) must fail, not stop the run at a blank screen.
+TEST(CommandE2e, ACommandCannotReachTheTerminal) {
+  TempDir dir;
+  const std::string out = dir.Path() + "/printed";
+  const std::string reached = dir.Path() + "/reached";
+  const Ended end =
+      RunWith("|cat > '" + out + "'; (: </dev/tty) 2>/dev/null && touch '" + reached + "'; exit 0",
+              kThreeTagged);
+  EXPECT_EQ(end.code, 0);
+  EXPECT_FALSE(FileExists(reached));
+  EXPECT_EQ(Hex(ReadFile(out)), Hex(ThreeEntries()));
+}
+
 TEST(CommandE2e, AMissingCommandIsNotFound) {
   const Ended end = RunWith("|no-such-printer-command -o raw", kEnter);
   EXPECT_EQ(end.code, 2);

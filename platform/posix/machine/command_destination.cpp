@@ -1,5 +1,5 @@
-// LPT1 as |COMMAND: COMMAND run by /bin/sh at the first send, in a process
-// group of its own, taking the bytes on its standard input. Its standard
+// LPT1 as |COMMAND: COMMAND run by /bin/sh at the first send, in a session
+// of its own (no controlling terminal), taking the bytes on its standard input. Its standard
 // output and error go where the virtual PC's standard error goes, which is
 // kept while the screen is up and shown after the terminal is given back.
 // At the end its input is closed and its exit is waited for; a cancel ends
@@ -163,17 +163,18 @@ class CommandDestination : public Destination {
     posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    // A group of its own: Ctrl-C reaches the program, which decides, and a
-    // cancel reaches whatever the command started.
-    posix_spawnattr_setpgroup(&attr, 0);
+    // A session of its own, so a group of its own: Ctrl-C reaches the
+    // program, which decides, and a cancel reaches whatever the command
+    // started. Without a controlling terminal it cannot stop the run to ask
+    // for a password at a screen it does not own: /dev/tty fails for it.
     sigset_t none, defaults;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attr, &none);
     sigemptyset(&defaults);
     for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&defaults, sig);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(
-        &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attr,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
     pid_t pid = -1;
     const int err = posix_spawn(&pid, kShell, &actions, &attr, const_cast<char**>(argv), environ);
