@@ -78,6 +78,30 @@ TEST(DestinationNames, TheFormIsItsPrefixAndAnythingElseIsAPath) {
   }
 }
 
+// A misspelt form is refused with 2, and no file of its name is made.
+TEST(DestinationNames, AMisspeltFormIsRefusedNotMadeAFile) {
+  TempDir dir;
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  for (const char* lpt1 :
+       {"CUPS:epson", "Cups:", "SOCKET://10.0.0.5", " |lp -o raw", "\tcups:epson", " cups:epson"}) {
+    SCOPED_TRACE(lpt1);
+    Waits w;
+    DestinationOpening opened = OpenDestination(lpt1, w.wait);
+    EXPECT_EQ(opened.destination, nullptr);
+    EXPECT_EQ(opened.fault.dos_error, 2);
+    EXPECT_NE(opened.fault.reason.find("./NAME"), std::string::npos) << opened.fault.reason;
+  }
+  // A name that only holds a form's text later on is a path as before.
+  Waits w;
+  DestinationOpening opened = OpenDestination("printed-CUPS:x", w.wait);
+  EXPECT_NE(opened.destination, nullptr) << opened.fault.reason;
+  opened.destination.reset();
+  ASSERT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(system(("test \"$(ls -A '" + dir.Path() + "')\" = printed-CUPS:x").c_str()), 0);
+}
+
 TEST(SocketAddresses, MalformedOnesAreRefusedAtOnce) {
   Waits w;
   for (const char* address : {"", ":9100", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536",

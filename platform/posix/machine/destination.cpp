@@ -1,6 +1,7 @@
 #include "platform/posix/machine/destination.h"
 
 #include <errno.h>  // program_invocation_short_name
+#include <strings.h>
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +21,19 @@ constexpr Prefix kPrefixes[] = {
     {"socket://", DestinationForm::kSocket},
     {"|", DestinationForm::kCommand},
 };
+
+// A path that a form's prefix begins once case and leading blanks are put
+// aside ("CUPS:epson", " |lp") is a misspelt form far more often than a
+// file's name: it is refused rather than printed to a new file in silence.
+bool LooksLikeAForm(const std::string& path) {
+  size_t at = path.find_first_not_of(" \t");
+  if (at == std::string::npos) return false;
+  for (const Prefix& p : kPrefixes) {
+    const size_t n = std::strlen(p.text);
+    if (path.size() - at >= n && strncasecmp(path.c_str() + at, p.text, n) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -42,6 +56,13 @@ DestinationOpening OpenDestination(const std::string& lpt1, PortWait& wait) {
       return OpenCommandDestination(name.target, wait);
     case DestinationForm::kPath:
       break;
+  }
+  if (LooksLikeAForm(name.target)) {
+    DestinationOpening refused;
+    refused.fault = {DosOpenError(ENOENT),
+                     "not a form LPT1 knows (cups:, socket:// and | are written so, in lower "
+                     "case, at the start); a file of that name is written ./NAME"};
+    return refused;
   }
   return OpenPathDestination(name.target, wait);
 }
