@@ -362,23 +362,11 @@ TEST_F(CupsDestinationTest, APausedQueueTakesTheJob) {
 class HangingConnect : public testing::Test {
  protected:
   void SetUp() override {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(listener_, 0), 0);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    port_ = ntohs(a.sin_port);
+    ASSERT_NE(hanging_.Port(), 0);
+    port_ = hanging_.Port();
   }
-  void TearDown() override {
-    close(filler_);
-    close(listener_);
-  }
-  int listener_ = -1, filler_ = -1, port_ = 0;
+  printers::HangingPort hanging_;
+  int port_ = 0;
 };
 
 TEST_F(HangingConnect, IsNotReadyAfterTheTimeout) {

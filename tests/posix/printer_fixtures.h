@@ -4,22 +4,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <string>
 
 #include "platform/posix/machine/port_wait.h"
+#include "platform/posix/terminal/monotonic_clock.h"
 #include "tests/posix/full_fifo.h"
 
 namespace vpc_test {
 
-inline int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+inline int64_t NowMs() { return vpc::MonotonicMs(); }
 
 // A break source like the virtual PC's: Break() (from any thread) makes its
 // descriptor readable and Broken() true. With `with_fd` false it has no

@@ -143,6 +143,24 @@ RefusingPort::~RefusingPort() {
   if (fd_ >= 0) close(fd_);
 }
 
+HangingPort::HangingPort() : listener_(BindLoopback()) {
+  if (listener_ < 0 || listen(listener_, 0) != 0) return;
+  const int port = BoundPort(listener_);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (filler_ >= 0 && connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    port_ = port;
+  }
+}
+
+HangingPort::~HangingPort() {
+  if (filler_ >= 0) close(filler_);
+  if (listener_ >= 0) close(listener_);
+}
+
 bool CupsInstalled() {
   return access(kCupsd, X_OK) == 0 && access(kLpadmin, X_OK) == 0 &&
          access("/usr/bin/lpstat", X_OK) == 0 && access("/usr/lib/cups/backend/socket", X_OK) == 0;

@@ -65,6 +65,22 @@ class RefusingPort {
   int port_ = 0;
 };
 
+// A listener whose backlog is full, one connection already waiting in it: a
+// connect to it hangs, as to a print server that has stopped taking work.
+class HangingPort {
+ public:
+  HangingPort();
+  ~HangingPort();
+  HangingPort(const HangingPort&) = delete;
+  HangingPort& operator=(const HangingPort&) = delete;
+  int Port() const { return port_; }  // 0 when it could not be set up
+
+ private:
+  int listener_ = -1;
+  int filler_ = -1;
+  int port_ = 0;
+};
+
 // Whether cupsd and the CUPS tools are installed.
 bool CupsInstalled();
 
