@@ -326,20 +326,36 @@ TEST(CommandE2e, ItsOwnOutputDoesNotTouchTheScreen) {
     TempDir dir;
     const std::string out = dir.Path() + "/printed";
     MenuRun run(kP2200, {{"TMPDIR", tmpdir}}, {},
-                "|echo said-on-stdout; echo said-on-stderr >&2; cat > '" + out + "'");
+                "|echo said-on-\"stdout\"; echo said-on-\"stderr\" >&2; cat > '" + out + "'");
     ASSERT_TRUE(run.Ready());
     ASSERT_TRUE(run.Finish(kThreeTagged));
     EXPECT_EQ(run.pty.End().code, 0);
     const std::string& all = run.pty.Output();
     const size_t left = all.rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
-    EXPECT_EQ(all.find("said-on-"), all.find("said-on-", left)) << "shown over the list";
+    for (const char* said : {"said-on-stdout", "said-on-stderr"}) {
+      EXPECT_EQ(all.find(said), all.find(said, left)) << said << " shown over the list";
+    }
     const std::string after = AfterLeaving(run.pty);
     EXPECT_NE(after.find("said-on-stdout"), std::string::npos) << after;
     EXPECT_NE(after.find("said-on-stderr"), std::string::npos) << after;
     EXPECT_EQ(Hex(ReadFile(out)), Hex(ThreeEntries()));
     ExpectTerminalGivenBack(run.pty);
   }
+}
+
+// While a command finishes, the screen (cleared by the program) says what
+// it waits for and how to stop it.
+TEST(CommandE2e, TheScreenSaysWhatTheEndWaitsFor) {
+  MenuRun run(kP2200, {}, {}, "|sleep 2; cat >/dev/null");
+  ASSERT_TRUE(run.Ready());
+  run.pty.Send(kEnter);
+  EXPECT_TRUE(run.pty.WaitForText("Finishing the print job (Ctrl-C stops it)", kWaitMs))
+      << run.pty.ScreenText();
+  EXPECT_TRUE(run.pty.ScreenContains("LPT1 |sleep 2;")) << run.pty.ScreenText();
+  ASSERT_TRUE(run.pty.WaitForEnd(kWaitMs));
+  EXPECT_EQ(run.pty.End().code, 0);
+  ExpectTerminalGivenBack(run.pty);
 }
 
 // Without libcups (here: a broken one found first) a CUPS form is not found,

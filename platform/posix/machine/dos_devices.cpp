@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/posix/machine/destination.h"
+#include "platform/posix/machine/destination_forms.h"
 #include "platform/posix/machine/notice_text.h"
 #include "platform/posix/machine/printer_port.h"
 #include "platform/posix/terminal/terminal.h"
@@ -162,6 +163,12 @@ void DosDevices::End(uint8_t code) {
     if (code != 0) {
       p.destination->Cancel();
       continue;
+    }
+    // A spooler, a printer or a command may take a while to finish: the
+    // screen, already cleared by the program, says why it is still up.
+    if (ParseDestination(p.path).form != DestinationForm::kPath) {
+      host_.ShowStatus("Finishing the print job (Ctrl-C stops it): LPT1 " +
+                       NoticeText(p.path, false));
     }
     const Fault fault = p.destination->Finish();
     if (fault.stopped) StopOnBreak();

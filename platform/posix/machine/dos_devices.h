@@ -54,6 +54,9 @@ class DosHost : public BreakSource {
   virtual void Notice(const std::string& line) = 0;
   // Function 4Ch: give the terminal back, flush output, exit.
   [[noreturn]] virtual void Exit(uint8_t code) = 0;
+  // A line shown on the screen while DOS waits for LPT1 as the program
+  // ends (a job, a connection, a command finishing).
+  virtual void ShowStatus(const std::string& line) { (void)line; }
 
  protected:
   ~DosHost() = default;

@@ -84,6 +84,12 @@ void VirtualPc::StandardOutput(const uint8_t* data, size_t size) {
 
 void VirtualPc::Notice(const std::string& line) { notices_.push_back(line); }
 
+void VirtualPc::ShowStatus(const std::string& line) {
+  status_ = line;
+  status_changed_ = true;
+  Flush();
+}
+
 void VirtualPc::Exit(uint8_t code) {
   Flush();
   terminal_.End(code, output_, notices_);
@@ -106,7 +112,8 @@ void VirtualPc::Watching(bool on) { terminal_.WatchBreaks(on || break_seen_); }
 void VirtualPc::Flush() {
   Pump(0);  // a resize or a resume changes what must be sent
   bool changed = video_.TakeChanged();
-  if (!changed && !must_redraw_) return;
+  if (!changed && !must_redraw_ && !status_changed_) return;
+  status_changed_ = false;
   if (must_redraw_) renderer_.Invalidate();
   must_redraw_ = false;
   Frame frame;
@@ -119,7 +126,7 @@ void VirtualPc::Flush() {
   frame.cursor_col = video_.CursorCol();
   const std::string notice =
       TooSmallNotice(frame.rows, renderer_.Traits().rows, renderer_.Traits().cols);
-  frame.notice = notice;
+  frame.notice = notice.empty() ? status_ : notice;
   std::string bytes = renderer_.Render(frame);
   if (!bytes.empty()) terminal_.Write(bytes);
 }

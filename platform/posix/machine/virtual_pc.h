@@ -41,6 +41,7 @@ class VirtualPc : public pc::Services, public DosHost {
   void StandardOutput(const uint8_t* data, size_t size) override;
   void Notice(const std::string& line) override;
   [[noreturn]] void Exit(uint8_t code) override;
+  void ShowStatus(const std::string& line) override;
   // BreakSource (through DosHost): the terminal's Ctrl-C and SIGINT.
   int BreakFd() override;
   bool Broken() override;
@@ -69,6 +70,9 @@ class VirtualPc : public pc::Services, public DosHost {
   bool mouse_;
   bool break_seen_ = false;
   bool must_redraw_ = true;
+  // ShowStatus's line on the last row, and whether it changed since drawn.
+  std::string status_;
+  bool status_changed_ = false;
   // An idle key check waits on the terminal only when the one before it
   // found nothing either and the screen has not changed since: a program
   // polling between work does not lose time.
