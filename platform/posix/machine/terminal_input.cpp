@@ -8,7 +8,15 @@ TerminalInput::TerminalInput(InputOptions options) : decoder_(*this, options.esc
 
 void TerminalInput::Feed(const uint8_t* data, size_t size, int64_t now_ms) {
   if (size == 0) return;
-  if (!Holding()) decoder_.Arrive(now_ms);  // else these follow held bytes of an earlier read
+  if (!Holding()) {
+    decoder_.Arrive(now_ms);  // else these follow held bytes of an earlier read
+    // The usual read, a key or a few: room for all it can yield (two
+    // keystrokes a byte at most), decoded as it is.
+    if (keyboard_.Size() + 2 * size <= KeyboardBios::kCapacity) {
+      decoder_.Decode(data, size);
+      return;
+    }
+  }
   held_.append(reinterpret_cast<const char*>(data), size);
   Continue();
 }

@@ -40,8 +40,9 @@ int wake_pipe[2] = {-1, -1};
 std::atomic<bool> screen_up{false};
 std::atomic<int> breaks{0};
 std::atomic<int> unanswered_breaks{0};
-std::atomic<bool> ending{false};          // End has begun: a Ctrl-C there ends as one
-std::atomic<bool> breaks_watched{false};  // a wait that Ctrl-C ends is on
+// A Ctrl-C is answered where it comes: by a wait that Ctrl-C ends (a send
+// to the printer), or by End, which has begun. It never counts as stuck.
+std::atomic<bool> breaks_answered{false};
 std::atomic<bool> resized{false};
 std::atomic<bool> resumed{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
@@ -123,8 +124,7 @@ void OnInterrupt(int) {
   int saved_errno = errno;
   breaks.fetch_add(1);
   bool stuck = unanswered_breaks.fetch_add(1) + 1 >= kBreaksBeforeHardStop;
-  // Once ending, End answers it itself; a watched wait answers it too.
-  if (stuck && !ending && !breaks_watched) HardStop();
+  if (stuck && !breaks_answered) HardStop();
   Wake();
   errno = saved_errno;
 }
@@ -399,7 +399,7 @@ void TtySession::KeyboardAsked() { unanswered_breaks = 0; }
 
 int TtySession::EventFd() { return wake_pipe[0]; }
 
-void TtySession::WatchBreaks(bool on) { breaks_watched = on; }
+void TtySession::WatchBreaks(bool on) { breaks_answered = on; }
 
 int64_t TtySession::NowMs() { return MonotonicMs(); }
 
@@ -407,7 +407,7 @@ void TtySession::End(uint8_t code, const std::string& output,
                      const std::vector<std::string>& notices) {
   // Ctrl-C from here on ends the run as Ctrl-Break does, however often it
   // is pressed: "^C" and 255, the terminal given back at once.
-  ending = true;
+  breaks_answered = true;
   bool interrupted = breaks.load() > 0;
   if (mouse_ && screen_up && !interrupted) {
     // Only Ctrl-C may cut the wait short; a stop waits for its end.
