@@ -34,8 +34,6 @@ struct Address {
   int family;
 };
 
-Fault FromErrno(int err) { return {DosWriteError(err), std::strerror(err)}; }
-
 class SocketDestination : public Destination {
  public:
   SocketDestination(std::vector<Address> addresses, PortWait& wait)
@@ -65,7 +63,7 @@ class SocketDestination : public Destination {
       int pending = 0;
       socklen_t len = sizeof pending;
       if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &pending, &len) == 0 && pending != 0) err = pending;
-      result = FromErrno(err);
+      result = SendFault(err, wait_);
     } else {
       result = AwaitClose();
       // Ctrl-C: the cancel that follows resets it, dropping what the
@@ -133,7 +131,7 @@ class SocketDestination : public Destination {
       char buf[512];  // what the printer says back is not ours to show
       const ssize_t n = read(fd_, buf, sizeof buf);
       if (n == 0) return {};
-      if (n < 0 && errno != EINTR && errno != EAGAIN) return FromErrno(errno);
+      if (n < 0 && errno != EINTR && errno != EAGAIN) return SendFault(errno, wait_);
     }
   }
 
