@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/machine/settings.h"
+#include "platform/machine/virtual_pc.h"
 #include "platform/pc.h"
-#include "platform/posix/machine/settings.h"
-#include "platform/posix/machine/virtual_pc.h"
 #include "platform/posix/program_about.h"
 #include "platform/posix/terminal/terminal_caps.h"
 #include "platform/posix/terminal/tty_session.h"

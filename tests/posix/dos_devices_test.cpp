@@ -1,6 +1,6 @@
 // The printer channel and the dispatch, run against the virtual PC's DOS on
 // real files, devices and pipes.
-#include "platform/posix/machine/dos_devices.h"
+#include "platform/machine/dos_devices.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "catalogues/printer_channel.h"
-#include "platform/posix/machine/printer_port.h"
+#include "platform/posix/lpt1/printer_port.h"
 #include "tests/posix/printer_fixtures.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/machine/keyboard_bios.h"
-#include "platform/posix/machine/terminal_input.h"
+#include "platform/machine/keyboard_bios.h"
+#include "platform/machine/terminal_input.h"
 
 namespace vpc {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/machine/terminal_input.h"
+#include "platform/machine/terminal_input.h"
 #include "tests/posix/input_helpers.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Terminal bytes through to what the keyboard BIOS (int 16h) and the mouse
 // driver (int 33h) answer, and Ctrl-C as the break.
-#include "platform/posix/machine/terminal_input.h"
+#include "platform/machine/terminal_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/machine/virtual_pc.h"
+#include "platform/machine/virtual_pc.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,83 @@
+#include "platform/machine/terminal_input.h"
+
+#include "platform/machine/key_table.h"
+
+namespace vpc {
+
+TerminalInput::TerminalInput(InputOptions options) : decoder_(*this, options.esc_timeout_ms) {}
+
+void TerminalInput::Feed(const uint8_t* data, size_t size, int64_t now_ms) {
+  if (size == 0) return;
+  if (!Holding()) {
+    decoder_.Arrive(now_ms);  // else these follow held bytes of an earlier read
+    // The usual read, a key or a few: room for all it can yield (two
+    // keystrokes a byte at most), decoded as it is.
+    if (keyboard_.Size() + 2 * size <= KeyboardBios::kCapacity) {
+      decoder_.Decode(data, size);
+      return;
+    }
+  }
+  held_.append(reinterpret_cast<const char*>(data), size);
+  Continue();
+}
+
+// One byte at a time, so that the buffer runs at most a key or two past its
+// capacity (one byte yields at most two keystrokes).
+void TerminalInput::Continue() {
+  while (Holding() && !keyboard_.Full()) {
+    decoder_.Decode(reinterpret_cast<const uint8_t*>(&held_[held_from_]), 1);
+    ++held_from_;
+  }
+  if (!Holding()) {
+    held_.clear();
+    held_from_ = 0;
+  }
+}
+
+void TerminalInput::ClearTypeAhead() {
+  keyboard_.Clear();
+  held_.clear();
+  held_from_ = 0;
+}
+
+bool TerminalInput::TakeBreak() {
+  bool seen = break_;
+  break_ = false;
+  return seen;
+}
+
+void TerminalInput::OnKey(const KeyEvent& key) {
+  if (key.key == Key::kChar && (key.mods & kModCtrl) && (key.ch == 'c' || key.ch == 'C')) {
+    break_ = true;
+    return;
+  }
+  KeyStroke stroke;
+  if (PcKeystroke(key, stroke)) keyboard_.Push(stroke);
+}
+
+void TerminalInput::OnMouse(const MouseEvent& e) {
+  switch (e.kind) {
+    case MouseEvent::Kind::kMotion:
+      mouse_.Motion(e.col, e.row);
+      break;
+    case MouseEvent::Kind::kPress:
+    case MouseEvent::Kind::kRelease: {
+      bool pressed = e.kind == MouseEvent::Kind::kPress;
+      if (e.button < 0) {  // a release of whichever buttons were down
+        mouse_.Button(0, pressed, e.col, e.row);
+        mouse_.Button(1, pressed, e.col, e.row);
+      } else {
+        mouse_.Button(e.button, pressed, e.col, e.row);
+      }
+      break;
+    }
+    case MouseEvent::Kind::kWheelUp:
+      mouse_.Wheel(-1);
+      break;
+    case MouseEvent::Kind::kWheelDown:
+      mouse_.Wheel(1);
+      break;
+  }
+}
+
+}  // namespace vpc
