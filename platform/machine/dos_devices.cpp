@@ -3,20 +3,16 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/machine/dos_error_numbers.h"
 #include "platform/machine/notice_text.h"
-#include "platform/posix/lpt1/destination.h"
-#include "platform/posix/lpt1/destination_forms.h"
-#include "platform/posix/lpt1/printer_port.h"
-#include "platform/posix/terminal/terminal.h"
-#include "platform/posix/terminal/terminal_caps.h"
 
 namespace vpc {
 namespace {
 
-constexpr uint16_t kInvalidFunction = 1;
-constexpr uint16_t kTooManyOpenFiles = 4;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kInvalidHandle = 6;
+using dos_error::kAccessDenied;
+using dos_error::kInvalidFunction;
+using dos_error::kInvalidHandle;
+using dos_error::kTooManyOpenFiles;
 
 constexpr uint16_t kPrinterInfo = 0x80A0;  // character device, raw
 constexpr uint16_t kConsoleInfo = 0x80D3;  // character device, console in and out
@@ -45,6 +41,7 @@ struct DosDevices::Handles {
   struct Printer {
     std::unique_ptr<Destination> destination;
     std::string path;
+    bool finish_waits = false;
   };
   Printer printers[kHandleCount];  // indexed by handle; only LPT1 handles
 
@@ -71,8 +68,8 @@ struct DosDevices::Handles {
   }
 };
 
-DosDevices::DosDevices(DosHost& host, int lpt1_timeout_s)
-    : host_(host), wait_(lpt1_timeout_s, &host), handles_(std::make_unique<Handles>()) {}
+DosDevices::DosDevices(DosHost& host, Lpt1Host& lpt1)
+    : host_(host), lpt1_(lpt1), handles_(std::make_unique<Handles>()) {}
 
 DosDevices::~DosDevices() = default;
 
@@ -96,13 +93,13 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
       int handle = kFirstHandle;
       while (handle < kHandleCount && handles_->printers[handle].destination != nullptr) ++handle;
       if (handle == kHandleCount) return Fail(regs, kTooManyOpenFiles);
-      const std::string path = Lpt1Path();
-      DestinationOpening opened = OpenDestination(path, wait_);
+      const std::string path = lpt1_.Lpt1Path();
+      DestinationOpening opened = lpt1_.OpenLpt1(path, host_);
       if (opened.destination == nullptr) {
         handles_->Remember(opened.fault, path);
         return Fail(regs, opened.fault.dos_error);
       }
-      handles_->printers[handle] = {std::move(opened.destination), path};
+      handles_->printers[handle] = {std::move(opened.destination), path, opened.finish_waits};
       regs.ax = static_cast<uint16_t>(handle);
       return;
     }
@@ -155,7 +152,7 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
 void DosDevices::End(uint8_t code) {
   Handles& h = *handles_;
   // A Ctrl-C the program did not see must not let a job it ended be printed.
-  if (h.AnyOpen() && code == 0 && wait_.Broken()) StopOnBreak();
+  if (h.AnyOpen() && code == 0 && host_.Broken()) StopOnBreak();
   for (Handles::Printer& p : h.printers) {
     if (p.destination == nullptr) continue;
     // A program ending otherwise (Ctrl-C, a failure it reported) leaves
@@ -166,7 +163,7 @@ void DosDevices::End(uint8_t code) {
     }
     // A spooler, a printer or a command may take a while to finish: the
     // screen, already cleared by the program, says why it is still up.
-    if (ParseDestination(p.path).form != DestinationForm::kPath) {
+    if (p.finish_waits) {
       host_.ShowStatus("Finishing the print job (Ctrl-C stops it): LPT1 " +
                        NoticeText(p.path, false));
     }
@@ -182,7 +179,7 @@ void DosDevices::End(uint8_t code) {
     h.noticed = true;
     // The reason may repeat part of LPT1's text (a host, a port, a word of
     // the command) or the scheduler's words: shown as safely as the text.
-    const bool utf8 = LocaleIsUtf8();
+    const bool utf8 = host_.Utf8();
     host_.Notice("LPT1 (" + NoticeText(h.path, utf8) + "): " + NoticeText(h.reason, utf8));
   }
   host_.Exit(code);

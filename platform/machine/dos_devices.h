@@ -1,5 +1,5 @@
 // The DOS services of the virtual PC (interrupt 21h): create/open with "LPT1"
-// mapped to where the variable LPT1 leads (destination.h), device
+// mapped to where the host's LPT1 opening leads (host.h), device
 // information, write to handle, character output, end of program.
 //
 //   3Ch    create: the name "LPT1" (any case, also "LPT1:") opens the printer
@@ -40,13 +40,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/machine/host.h"
 #include "platform/pc.h"
-#include "platform/posix/lpt1/port_wait.h"
 
 namespace vpc {
 
 // What DOS needs from the rest of the virtual PC, Ctrl-Break included.
-class DosHost : public BreakSource {
+class DosHost : public Breaks {
  public:
   // Standard output of the program (function 06h, writes to handle 1).
   virtual void StandardOutput(const uint8_t* data, size_t size) = 0;
@@ -57,6 +57,8 @@ class DosHost : public BreakSource {
   // A line shown on the screen while DOS waits for LPT1 as the program
   // ends (a job, a connection, a command finishing).
   virtual void ShowStatus(const std::string& line) { (void)line; }
+  // Whether the notices are shown in UTF-8.
+  virtual bool Utf8() const = 0;
 
  protected:
   ~DosHost() = default;
@@ -64,9 +66,8 @@ class DosHost : public BreakSource {
 
 class DosDevices {
  public:
-  // lpt1_timeout_s: how long a printer (a connect, a command) may take
-  // nothing, 0 for ever.
-  DosDevices(DosHost& host, int lpt1_timeout_s);
+  // `lpt1` opens the printer device; both must outlive DOS.
+  DosDevices(DosHost& host, Lpt1Host& lpt1);
   ~DosDevices();
   DosDevices(const DosDevices&) = delete;
   DosDevices& operator=(const DosDevices&) = delete;
@@ -78,7 +79,7 @@ class DosDevices {
   [[noreturn]] void StopOnBreak();
 
   DosHost& host_;
-  PortWait wait_;  // every LPT1 wait, whatever the destination
+  Lpt1Host& lpt1_;
   // handle -> destination; printer state lives in the .cpp
   struct Handles;
   std::unique_ptr<Handles> handles_;

@@ -16,13 +16,10 @@ constexpr int64_t kTightPollMs = 2;
 
 }  // namespace
 
-VirtualPc::VirtualPc(const Settings& settings, bool mouse, const TerminalTraits& traits,
-                     Terminal& terminal)
-    : terminal_(terminal),
+VirtualPc::VirtualPc(const Settings& settings, bool mouse, Host& host, Lpt1Host& lpt1)
+    : host_(host),
       video_(settings.adapter, settings.rows, settings.blink),
-      renderer_(traits),
-      input_(InputOptions{settings.esc_delay_ms}),
-      dos_(*this, settings.lpt1_timeout_s),
+      dos_(*this, lpt1),
       mouse_(mouse) {
   // The pointer ranges over the whole text screen, whatever its rows.
   input_.Mouse().SetScreenSize(80, video_.Rows());
@@ -92,13 +89,11 @@ void VirtualPc::ShowStatus(const std::string& line) {
 
 void VirtualPc::Exit(uint8_t code) {
   Flush();
-  terminal_.End(code, output_, notices_);
+  host_.End(code, output_, notices_);
   std::abort();  // End does not come back
 }
 
-int VirtualPc::BreakFd() { return terminal_.EventFd(); }
-
-// Flush reads the terminal too; a screen to redraw after a resume or a
+// Flush takes in the host's input too; a screen to redraw after a resume or a
 // resize is not left blank for the length of a long wait.
 bool VirtualPc::Broken() {
   Flush();
@@ -107,15 +102,13 @@ bool VirtualPc::Broken() {
 
 // Once a break has been seen the program is ending because of it; presses
 // from then on change nothing either.
-void VirtualPc::Watching(bool on) { terminal_.WatchBreaks(on || break_seen_); }
+void VirtualPc::Watching(bool on) { host_.WatchBreaks(on || break_seen_); }
 
 void VirtualPc::Flush() {
   Pump(0);  // a resize or a resume changes what must be sent
   bool changed = video_.TakeChanged();
   if (!changed && !must_redraw_ && !status_changed_) return;
   status_changed_ = false;
-  if (must_redraw_) renderer_.Invalidate();
-  must_redraw_ = false;
   Frame frame;
   frame.cells = video_.Cells();
   frame.rows = video_.Rows();
@@ -124,21 +117,20 @@ void VirtualPc::Flush() {
   frame.cursor_visible = video_.CursorVisible();
   frame.cursor_row = video_.CursorRow();
   frame.cursor_col = video_.CursorCol();
-  const std::string notice =
-      TooSmallNotice(frame.rows, renderer_.Traits().rows, renderer_.Traits().cols);
+  const std::string notice = TooSmallNotice(frame.rows, host_.Rows(), host_.Cols());
   frame.notice = notice.empty() ? status_ : notice;
-  std::string bytes = renderer_.Render(frame);
-  if (!bytes.empty()) terminal_.Write(bytes);
+  host_.Show(frame, must_redraw_);
+  must_redraw_ = false;
 }
 
 void VirtualPc::Keyboard(pc::Registers& regs) {
-  terminal_.KeyboardAsked();
+  host_.KeyboardAsked();
   KeyboardBios& keys = input_.Keyboard();
   uint8_t function = regs.Ah();
   bool check = function == 0x01 || function == 0x11;
   bool read = function == 0x00 || function == 0x10;
   if (check || read) Pump(0);
-  // Flush reads the terminal too: a key or Ctrl-C may have come with it.
+  // Flush takes in the host's input too: a key or Ctrl-C may have come with it.
   if (read) {
     while (!keys.HasKey()) {
       Flush();
@@ -146,12 +138,12 @@ void VirtualPc::Keyboard(pc::Registers& regs) {
     }
   } else if (check && !keys.HasKey()) {
     Flush();
-    bool polling = last_check_empty_ && terminal_.NowMs() - last_empty_check_ms_ <= kTightPollMs;
+    bool polling = last_check_empty_ && host_.NowMs() - last_empty_check_ms_ <= kTightPollMs;
     bool idle = polling && !activity_ && !break_seen_ && !input_.Mouse().Changed();
     if (idle && !keys.HasKey()) Pump(-1);
   }
   last_check_empty_ = check && !keys.HasKey();
-  if (last_check_empty_) last_empty_check_ms_ = terminal_.NowMs();
+  if (last_check_empty_) last_empty_check_ms_ = host_.NowMs();
   activity_ = false;
   keys.Interrupt16(regs);
 }
@@ -159,8 +151,8 @@ void VirtualPc::Keyboard(pc::Registers& regs) {
 void VirtualPc::Delay(pc::Registers& regs) {
   uint32_t us = (static_cast<uint32_t>(regs.cx) << 16) | regs.dx;
   Flush();
-  int64_t end = terminal_.NowMs() + (int64_t{us} + 999) / 1000;  // no wrap near FFFFFFFFh
-  for (int64_t now = terminal_.NowMs(); now < end; now = terminal_.NowMs()) {
+  int64_t end = host_.NowMs() + (int64_t{us} + 999) / 1000;  // no wrap near FFFFFFFFh
+  for (int64_t now = host_.NowMs(); now < end; now = host_.NowMs()) {
     Pump(static_cast<int>(end - now));
   }
   regs.carry = false;
@@ -168,32 +160,13 @@ void VirtualPc::Delay(pc::Registers& regs) {
 }
 
 void VirtualPc::Pump(int timeout_ms) {
-  input_.Continue();  // the program may have made room for what is held
-  int64_t deadline = input_.Deadline();
-  if (deadline >= 0) {
-    int until = static_cast<int>(std::max<int64_t>(0, deadline - terminal_.NowMs()));
-    timeout_ms = timeout_ms < 0 ? until : std::min(timeout_ms, until);
-  }
-  std::string bytes;
-  // A full type-ahead buffer: the terminal is not read until it drains.
-  TerminalEvents events = terminal_.Wait(timeout_ms, input_.Holding() ? nullptr : &bytes);
-  int64_t now = terminal_.NowMs();
-  if (!bytes.empty()) {
-    input_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now);
-  }
-  deadline = input_.Deadline();
-  if (deadline >= 0 && now >= deadline) input_.Expire(now);
-  Take(events);
+  Take(host_.Wait(timeout_ms, input_));
   if (input_.TakeBreak()) Break();
 }
 
-void VirtualPc::Take(const TerminalEvents& events) {
+void VirtualPc::Take(const HostEvents& events) {
   if (events.breaks > 0) Break();
-  if (events.resized) {
-    renderer_.Resize(events.rows, events.cols);
-    must_redraw_ = true;
-  }
-  if (events.resumed) must_redraw_ = true;
+  if (events.redraw) must_redraw_ = true;
 }
 
 // As a PC's BIOS does on Ctrl-Break: the flag at 0040:0071, an empty type-
@@ -201,6 +174,7 @@ void VirtualPc::Take(const TerminalEvents& events) {
 void VirtualPc::Break() {
   break_seen_ = true;
   input_.ClearTypeAhead();
+  host_.DropInput();
   input_.Keyboard().Push(KeyStroke{0, 0});
 }
 

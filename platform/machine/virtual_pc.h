@@ -1,10 +1,11 @@
-// The virtual PC: ties the display adapter, the renderer, the terminal's
-// keyboard and mouse, and DOS together behind the PC services the system's
-// code uses. Interrupts 10h (video), 15h AH=86h (delay), 16h (keyboard),
-// 21h (DOS) and 33h (mouse, when there is one); port 3DAh; the BIOS data
-// words 0000:00CC (mouse vector) and 0040:0070 (bit 15: Ctrl-Break seen).
+// The virtual PC: ties the display adapter, the keyboard and mouse, and DOS
+// together behind the PC services the system's code uses, on a host
+// (host.h) that shows its frames, feeds its keys and opens LPT1. Interrupts
+// 10h (video), 15h AH=86h (delay), 16h (keyboard), 21h (DOS) and 33h (mouse,
+// when there is one); port 3DAh; the BIOS data words 0000:00CC (mouse
+// vector) and 0040:0070 (bit 15: Ctrl-Break seen).
 //
-// A frame goes to the terminal whenever the program waits (a key check that
+// A frame goes to the host whenever the program waits (a key check that
 // finds nothing, a key read, a delay, a write to the printer), writes
 // standard output, or ends. Ctrl-C (or SIGINT) raises the break flag, and
 // ends at once a wait for the printer (see dos_devices.h).
@@ -15,19 +16,19 @@
 #include <vector>
 
 #include "platform/machine/dos_devices.h"
+#include "platform/machine/host.h"
+#include "platform/machine/pc_input.h"
 #include "platform/machine/settings.h"
-#include "platform/machine/terminal_input.h"
 #include "platform/machine/video_bios.h"
 #include "platform/pc.h"
-#include "platform/posix/terminal/render/renderer.h"
-#include "platform/posix/terminal/terminal.h"
 
 namespace vpc {
 
 class VirtualPc : public pc::Services, public DosHost {
  public:
-  // `mouse`: the terminal reports the mouse and the settings allow it.
-  VirtualPc(const Settings& settings, bool mouse, const TerminalTraits& traits, Terminal& terminal);
+  // `mouse`: the host reports the mouse and the settings allow it. Both
+  // hosts must outlive the PC.
+  VirtualPc(const Settings& settings, bool mouse, Host& host, Lpt1Host& lpt1);
 
   // pc::Services
   void Interrupt(uint8_t number, pc::Registers& regs) override;
@@ -42,8 +43,8 @@ class VirtualPc : public pc::Services, public DosHost {
   void Notice(const std::string& line) override;
   [[noreturn]] void Exit(uint8_t code) override;
   void ShowStatus(const std::string& line) override;
-  // BreakSource (through DosHost): the terminal's Ctrl-C and SIGINT.
-  int BreakFd() override;
+  bool Utf8() const override { return host_.Utf8(); }
+  // Breaks (through DosHost): the host's Ctrl-C (and SIGINT on POSIX).
   bool Broken() override;
   void Watching(bool on) override;
 
@@ -56,16 +57,15 @@ class VirtualPc : public pc::Services, public DosHost {
  private:
   void Keyboard(pc::Registers& regs);
   void Delay(pc::Registers& regs);
-  // Reads what the terminal has sent, waiting up to timeout_ms (-1: until
-  // something comes), but never past a lone Esc's deadline.
+  // Takes in what the host has, waiting up to timeout_ms (-1: until
+  // something comes).
   void Pump(int timeout_ms);
-  void Take(const TerminalEvents& events);
+  void Take(const HostEvents& events);
   void Break();
 
-  Terminal& terminal_;
+  Host& host_;
   VideoBios video_;
-  Renderer renderer_;
-  TerminalInput input_;
+  PcInput input_;
   DosDevices dos_;
   bool mouse_;
   bool break_seen_ = false;
@@ -73,7 +73,7 @@ class VirtualPc : public pc::Services, public DosHost {
   // ShowStatus's line on the last row, and whether it changed since drawn.
   std::string status_;
   bool status_changed_ = false;
-  // An idle key check waits on the terminal only when the one before it
+  // An idle key check waits on the host only when the one before it
   // found nothing either and the screen has not changed since: a program
   // polling between work does not lose time.
   bool last_check_empty_ = false;

@@ -1,5 +1,6 @@
-// Where the printer device LPT1 leads: one small interface over the forms the
-// environment variable LPT1 can name, and the opening that picks the form.
+// Where the printer device LPT1 leads on a POSIX host: the forms the
+// environment variable LPT1 can name, behind the machine's Destination
+// (platform/machine/host.h), and the opening that picks the form.
 //
 //   a path              a printer device or a regular file (printer_port.h)
 //   cups:QUEUE, cups:   a CUPS queue, or CUPS's default destination, as one
@@ -19,43 +20,12 @@
 // which the destination reports as `stopped` having sent nothing more.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <string>
 
+#include "platform/machine/host.h"  // Destination, DestinationOpening, Fault
 #include "platform/posix/lpt1/port_wait.h"
 
 namespace vpc {
-
-// A failure in DOS terms, with the plain words for the notice.
-struct Fault {
-  uint16_t dos_error = 0;  // 0: none
-  std::string reason;
-  bool stopped = false;  // Ctrl-C came while it waited, or before it sent
-
-  bool Failed() const { return dos_error != 0 || stopped; }
-};
-
-class Destination {
- public:
-  virtual ~Destination() = default;
-  // Every byte, or a failure. The first call makes the job, the connection
-  // or the command (or empties the file). Bytes taken are never sent again.
-  virtual Fault Send(const uint8_t* data, size_t size) = 0;
-  // The program ends normally: the job is finished and handed on, and what
-  // can only fail now (the job, the peer, the command's exit) is reported.
-  virtual Fault Finish() = 0;
-  // The program ends otherwise: whatever can still be stopped is not
-  // printed (a CUPS job is cancelled, a command ended by a signal without
-  // end-of-input, a connection closed without a clean finish).
-  virtual void Cancel() = 0;
-};
-
-struct DestinationOpening {
-  std::unique_ptr<Destination> destination;  // null on failure
-  Fault fault;
-};
 
 // Opens what `lpt1` (the variable's value, Lpt1Path()) names; its waits go
 // through `wait`, which must outlive it.

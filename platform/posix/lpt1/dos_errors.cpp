@@ -4,19 +4,12 @@
 
 #include <cerrno>
 
+#include "platform/machine/dos_error_numbers.h"
+
 namespace vpc {
 namespace {
 
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kTooManyOpenFiles = 4;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kSharingViolation = 32;
-// 150 + the critical-error code.
-constexpr uint16_t kNotReady = 152;
-constexpr uint16_t kOutOfPaper = 159;
-constexpr uint16_t kWriteFault = 160;
-constexpr uint16_t kGeneralFailure = 162;
+using namespace dos_error;
 
 struct ErrorRow {
   int err;

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "platform/machine/host.h"
 #include "platform/posix/terminal/render/terminal_state.h"
 
 namespace vpc {
@@ -22,19 +22,6 @@ struct TerminalTraits {
   // Erase fills with the SGR background (terminfo bce); GNU screen, for one,
   // erases in the terminal's own colours unless told otherwise.
   bool back_colour_erase = true;
-};
-
-// One frame as the PC shows it.
-struct Frame {
-  const uint16_t* cells = nullptr;  // rows * 80 video words: attr << 8 | char
-  int rows = 25;                    // 25, 43 or 50
-  bool monochrome = false;          // MDA attributes
-  bool blink = true;                // attribute bit 7: blink (true) or bright background
-  bool cursor_visible = false;
-  int cursor_row = 0, cursor_col = 0;  // 0-based
-  // A line shown in reverse video on the terminal's last row, over the PC
-  // screen (empty: none).
-  std::string_view notice;
 };
 
 class Renderer {
