@@ -1,4 +1,4 @@
-#include "platform/posix/terminal/ansi_writer.h"
+#include "platform/posix/terminal/render/ansi_writer.h"
 
 #include <gtest/gtest.h>
 
