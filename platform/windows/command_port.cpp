@@ -230,7 +230,7 @@ DestinationOpening OpenCommandPort(const std::string& command, LptWait& wait, st
     return result;
   }
   result.destination = std::make_unique<CommandPort>(command, wait, output);
-  // FINISH_WAITS
+  result.finish_waits = true;
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/windows/console_breaks.h"
 #include "platform/windows/console_keys.h"
+#include "platform/windows/wine.h"
 
 namespace winpc {
 namespace {
@@ -40,6 +41,7 @@ bool ConsoleInput::Open(bool mouse, std::string& why) {
   DWORD mode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
   if (mouse) mode |= ENABLE_MOUSE_INPUT;
   SetConsoleMode(in_, mode);
+  wine_ = RunningOnWine();
   open_ = true;
   return true;
 }
@@ -76,8 +78,15 @@ bool ConsoleInput::ReadRecords(vpc::InputSink& sink, size_t& room) {
     for (DWORD i = 0; i < got; ++i) {
       const INPUT_RECORD& record = records[i];
       if (record.EventType == KEY_EVENT) {
+        KEY_EVENT_RECORD typed = record.Event.KeyEvent;
+        // Wine's console host in a terminal reads Enter's line feed (the
+        // terminal's own translation) as Ctrl+Enter: it is Enter.
+        if (wine_ && typed.wVirtualKeyCode == VK_RETURN && typed.uChar.UnicodeChar == L'\n') {
+          typed.uChar.UnicodeChar = L'\r';
+          typed.dwControlKeyState &= ~static_cast<DWORD>(LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
+        }
         vpc::KeyEvent key;
-        if (!ConsoleKey(record.Event.KeyEvent, key)) continue;
+        if (!ConsoleKey(typed, key)) continue;
         const WORD repeats = record.Event.KeyEvent.wRepeatCount;
         for (WORD n = 0; n < (repeats == 0 ? 1 : repeats); ++n) kept_.push_back(key);
         Deliver(sink, room);

@@ -12,7 +12,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/posix/terminal/key_event.h"
+#include "platform/machine/key_event.h"
 #include "platform/windows/console_mouse.h"
 
 namespace winpc {
@@ -44,6 +44,7 @@ class ConsoleInput {
   HANDLE in_ = INVALID_HANDLE_VALUE;
   DWORD original_mode_ = 0;
   bool open_ = false;
+  bool wine_ = false;
   ConsoleMouse mouse_;
   std::deque<vpc::KeyEvent> kept_;  // a key's repeats beyond the room
 };

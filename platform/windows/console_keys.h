@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "platform/posix/terminal/key_event.h"
+#include "platform/machine/key_event.h"
 
 namespace winpc {
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "platform/posix/terminal/key_event.h"
+#include "platform/machine/key_event.h"
 
 namespace winpc {
 

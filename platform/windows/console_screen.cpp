@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/posix/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 #include "platform/windows/cell_spans.h"
 #include "platform/windows/wine.h"
 
@@ -12,6 +12,11 @@ namespace {
 constexpr int kPcCols = 80;
 constexpr uint16_t kBlank = 0x0720;
 constexpr uint16_t kNoticeAttr = 0x70;
+// Wine's console host writes no colour change into grey on black (07h),
+// the console's default, from another background: such cells would show in
+// the colours before them, and a row ending in them is erased in those. A
+// blank in white on black (0Fh) looks the same and is written right.
+constexpr uint8_t kWineBlankAttr = 0x0F;
 
 // Wine's console host in a terminal neither clears nor homes when a buffer
 // of the program's own becomes active, and shows the terminal's own screen
@@ -88,6 +93,14 @@ void ConsoleScreen::Show(const ScreenFrame& frame, bool redraw) {
                           ? static_cast<uint8_t>(frame.notice[static_cast<size_t>(c)])
                           : uint8_t{' '};
       last[c] = static_cast<uint16_t>(kNoticeAttr << 8 | ch);
+    }
+  }
+  if (wine_) {
+    for (uint16_t& cell : next_) {
+      const auto ch = static_cast<uint8_t>(cell);
+      if ((cell >> 8) == 0x07 && (ch == ' ' || ch == 0 || ch == 255)) {
+        cell = static_cast<uint16_t>(kWineBlankAttr << 8 | ch);
+      }
     }
   }
   for (int r = 0; r < rows_; ++r) {

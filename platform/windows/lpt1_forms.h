@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "platform/posix/machine/destination.h"
+#include "platform/machine/host.h"
 #include "platform/windows/lpt1_wait.h"
 
 namespace winpc {

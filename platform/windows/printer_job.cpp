@@ -94,7 +94,7 @@ DestinationOpening OpenPrinterJob(const std::string& queue, const std::string& t
     return result;
   }
   result.destination = std::make_unique<PrinterJob>(printer, Wide(title), wait);
-  // FINISH_WAITS
+  result.finish_waits = true;
   return result;
 }
 

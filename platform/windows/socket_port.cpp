@@ -200,7 +200,7 @@ DestinationOpening OpenSocketPort(const std::string& address, LptWait& wait) {
     return result;
   }
   result.destination = std::make_unique<SocketPort>(found, wait);
-  // FINISH_WAITS
+  result.finish_waits = true;
   return result;
 }
 
