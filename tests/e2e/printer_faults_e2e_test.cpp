@@ -192,6 +192,32 @@ TEST(FileKept, ARunThatSendsLeavesExactlyItsOwnBytes) {
   EXPECT_EQ(Hex(ReadFile(path)), Hex(EntryBytes(*Kx1180().catalogue, 2)));
 }
 
+// A form LPT1 does not know, written as a user means a printer: refused
+// with 2 and a notice that says how a file of that name is written, and no
+// such file made in the current folder.
+TEST(NearMissForm, IsRefusedWithAHintInsteadOfPrintingToAFile) {
+  TempDir dir;
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);  // the program's current folder
+  for (const char* lpt1 : {"socket:127.0.0.1:9100", "ipp://printer.local/ipp/print"}) {
+    SCOPED_TRACE(lpt1);
+    MenuRun run(P2200(), {}, {}, lpt1);
+    ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+    ASSERT_TRUE(run.Finish(kEnter));
+    EXPECT_EQ(run.pty.End().code, 2);
+    ExpectTerminalGivenBack(run.pty);
+    const std::string after = AfterLeaving(run.pty);
+    EXPECT_EQ(after.rfind("Runtime error 002 at 0001:3C00.\r", 0), 0u) << after;
+    EXPECT_NE(after.find(std::string("p2200menu: LPT1 (") + lpt1 + "): not a form LPT1 knows"),
+              std::string::npos)
+        << after;
+    EXPECT_NE(after.find("./NAME"), std::string::npos) << after;
+  }
+  EXPECT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(system(("test -z \"$(ls -A '" + dir.Path() + "')\"").c_str()), 0);
+}
+
 // LPT1 text in notices: shown escaped, and cut when long.
 
 TEST(Lpt1Notice, EscapeSequencesAreShownNotObeyed) {
