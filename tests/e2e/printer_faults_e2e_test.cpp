@@ -119,9 +119,12 @@ INSTANTIATE_TEST_SUITE_P(Presses, BreakDuringSend, testing::ValuesIn(kBreakCases
 
 // One printer, two programs.
 
+// A file that is there is held from the start (a missing one from the
+// first command sent, which makes it).
 TEST(PrinterInUse, SecondProgramOnTheSameFileGets32) {
   TempDir dir;
   const std::string shared = dir.Path() + "/printer.out";
+  WriteFile(shared, "an earlier job");
   MenuRun first(P2200(), {}, {}, shared);
   ASSERT_TRUE(first.Ready()) << first.pty.ScreenText();
   MenuRun second(Kx1180(), {}, {}, shared);
@@ -180,6 +183,29 @@ TEST_P(FileKept, UntouchedWhenNothingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, FileKept, testing::ValuesIn(kKeepCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A missing file is made at the first command sent: a run that sends
+// nothing leaves none, however it ends.
+TEST(FileKept, AMissingFileIsNotMadeWhenNothingIsSent) {
+  for (const KeepCase& c : kKeepCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.Path() + "/new.prn";
+    MenuRun run(P2200(), {}, {}, path);
+    ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+    EXPECT_FALSE(FileExists(path)) << "made at the start";
+    if (c.code == 255) {
+      run.pty.Send(c.keys);
+      ASSERT_TRUE(run.pty.WaitFor(
+          [&] { return run.pty.CellAt(kTop + 1, P2200().left + 1).glyph == "√"; }, kWaitMs));
+      ASSERT_TRUE(run.Finish("\x03"));
+    } else {
+      ASSERT_TRUE(run.Finish(c.keys));
+    }
+    EXPECT_EQ(run.pty.End().code, c.code);
+    EXPECT_FALSE(FileExists(path));
+  }
+}
 
 TEST(FileKept, ARunThatSendsLeavesExactlyItsOwnBytes) {
   TempDir dir;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -386,6 +387,15 @@ struct Program {
     dos.Interrupt21(r);
     return r;
   }
+  pc::Registers Write(uint16_t handle, const char* text) {
+    pc::Registers r;
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = static_cast<uint16_t>(std::strlen(text));
+    r.buffer = text;
+    dos.Interrupt21(r);
+    return r;
+  }
   FakeHost host;
   vpc::DosDevices dos;
   DosOnlyPc pc;
@@ -438,6 +448,7 @@ TEST_F(DosDevicesTest, BreakBeforeASendSendsNothingAndKeepsTheFile) {
 // first lets go. Devices everyone shares are not locked.
 TEST_F(DosDevicesTest, PrinterHeldByAnotherProgramIsInUse) {
   vpc_test::FullFifo fifo(Temp("fifo"));
+  std::ofstream(Temp("capture")) << "an earlier job";
   for (const std::string& path : {Temp("capture"), fifo.Path()}) {
     SCOPED_TRACE(path);
     MapLpt1(path);
@@ -458,6 +469,83 @@ TEST_F(DosDevicesTest, PrinterHeldByAnotherProgramIsInUse) {
   Program a, b;
   EXPECT_FALSE(a.OpenLpt1().carry);
   EXPECT_FALSE(b.OpenLpt1().carry);
+}
+
+// A missing file is made at the first write, not at the open; what would
+// keep it from being made is found at the open all the same.
+TEST_F(DosDevicesTest, AMissingFileIsMadeOnlyWhenSentToAndItsFaultsShowAtTheOpen) {
+  std::ofstream(Temp("plain")) << "a file, not a folder";
+  struct Case {
+    std::string lpt1;
+    uint16_t dos_error;  // 0: opens
+    std::string reason;
+  };
+  const Case cases[] = {
+      {Temp("new.prn"), 0, ""},
+      {Temp("no-such-folder/new.prn"), 2, "No such file or directory"},
+      {Temp("plain/new.prn"), 3, "Not a directory"},
+      {Temp("new-folder/"), 5, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lpt1);
+    MapLpt1(c.lpt1);
+    {
+      Program program;
+      const pc::Registers r = program.OpenLpt1();
+      EXPECT_EQ(r.carry, c.dos_error != 0);
+      if (c.dos_error != 0) {
+        EXPECT_EQ(r.ax, c.dos_error);
+      }
+      EXPECT_FALSE(Exists(c.lpt1));
+      EXPECT_EQ(Run(P2200xeCatalogue, {}), 0);
+      EXPECT_FALSE(Exists(c.lpt1));
+    }
+    Program program;
+    EXPECT_EQ(Run(P2200xeCatalogue, {2}), c.dos_error % 256);
+    if (c.dos_error == 0) {
+      EXPECT_EQ(ReadFile(c.lpt1), Joined(P2200xeCatalogue, {2}));
+    } else {
+      EXPECT_EQ(program.host.notices,
+                std::vector<std::string>{"LPT1 (" + c.lpt1 + "): " + c.reason});
+      EXPECT_FALSE(Exists(c.lpt1));
+    }
+  }
+}
+
+// Also a folder the program may not write in, as a user other than root.
+TEST_F(DosDevicesTest, AFolderItMayNotWriteInIsRefusedAtTheOpen) {
+  const std::string locked = Temp("locked");
+  ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  MapLpt1(locked + "/new.prn");
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        const pc::Registers r = Dos(0x3C00, 0, 0, 0, "LPT1");
+        _exit(r.carry ? r.ax : 0);
+      },
+      ::testing::ExitedWithCode(5), "");
+  EXPECT_FALSE(Exists(locked + "/new.prn"));
+}
+
+// A missing file is held from the first write, which makes it: a second
+// program that writes meanwhile is told it is in use, and the file has only
+// the first's bytes.
+TEST_F(DosDevicesTest, AFileMadeByOneProgramIsInUseForASecond) {
+  const std::string path = Temp("new-capture");
+  MapLpt1(path);
+  Program first;
+  const pc::Registers a = first.OpenLpt1();
+  ASSERT_FALSE(a.carry);
+  Program second;
+  const pc::Registers b = second.OpenLpt1();
+  ASSERT_FALSE(b.carry);
+  EXPECT_FALSE(Exists(path));
+  EXPECT_FALSE(first.Write(a.ax, "first").carry);
+  const pc::Registers refused = second.Write(b.ax, "second");
+  EXPECT_TRUE(refused.carry);
+  EXPECT_EQ(refused.ax, 32);
+  EXPECT_EQ(ReadFile(path), "first");
 }
 
 // A file standing for a printer is emptied only when something is sent.
