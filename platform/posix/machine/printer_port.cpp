@@ -191,7 +191,8 @@ int WritePort(int fd, const uint8_t* data, size_t size, PortWait& wait) {
   NonBlocking non_blocking(fd);
   SigpipeGuard guard;
   wait.Progress();
-  bool ready_said = false;  // the last wait said fd was ready, yet it took nothing
+  bool ready_said = false;   // the last wait said fd was ready, yet it took nothing
+  bool interrupted = false;  // the last write was interrupted
   while (size > 0) {
     if (wait.Broken()) return ECANCELED;
     const ssize_t n = write(fd, data, size);
@@ -199,10 +200,18 @@ int WritePort(int fd, const uint8_t* data, size_t size, PortWait& wait) {
       data += n;
       size -= static_cast<size_t>(n);
       wait.Progress();
-      ready_said = false;
+      ready_said = interrupted = false;
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      // Tried again at once, then now and then: a write interrupted every
+      // time takes nothing, and its time counts as a printer's that waits.
+      const WaitResult waited = wait.Pause(interrupted ? kRetryMs : 0);
+      if (waited == WaitResult::kTimedOut) return ETIMEDOUT;
+      if (waited == WaitResult::kBroken) return ECANCELED;
+      interrupted = true;
+      continue;
+    }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // A driver without poll support (lp) is always "ready": after such an
       // answer, look again a little later instead of spinning.

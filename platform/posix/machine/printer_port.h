@@ -53,8 +53,9 @@ int EmptyIfFile(int fd);
 
 // Writes all `size` bytes, going on after short writes and EINTR, waiting
 // through `wait` whenever fd takes nothing. Returns 0 or the errno of the
-// failure: ETIMEDOUT when nothing was taken for the wait's timeout,
-// ECANCELED on a break (also one already there: then nothing is written).
+// failure: ETIMEDOUT when nothing was taken for the wait's timeout (also
+// when every write is interrupted), ECANCELED on a break (also one already
+// there: then nothing is written).
 // Bytes taken are never written again. A closed pipe gives EPIPE without
 // raising SIGPIPE, whatever the signal's disposition. fd may be blocking or
 // not; it is left as it was.
