@@ -57,6 +57,30 @@ TEST(PrinterNotReady, NothingAcceptedForTheTimeoutIs152) {
   EXPECT_TRUE(fifo.Read() == fifo.Filler());
 }
 
+// A send the printer holds: after a second the last row says what the
+// program waits for and that Ctrl-C stops it, below the list; once the
+// printer takes the bytes the run ends as ever.
+TEST(PrinterNotReady, ASendThePrinterHoldsSaysSoOnTheLastRow) {
+  TempDir dir;
+  vpc_test::FullFifo fifo(dir.Path() + "/printer");
+  MenuRun run(P2200(), {}, {}, fifo.Path());
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  run.pty.Send(kEnter);
+  ASSERT_TRUE(run.pty.WaitForText(
+      "Waiting for the printer to take the bytes (Ctrl-C stops it): LPT1 /", 3 * kWaitMs))
+      << run.pty.ScreenText();
+  EXPECT_EQ(run.pty.RowText(24).rfind("Waiting for the printer", 0), 0u) << run.pty.ScreenText();
+  EXPECT_TRUE(run.pty.CellAt(24, 0).reverse);
+  EXPECT_TRUE(run.FrameShown(run.pty)) << run.pty.ScreenText();
+  EXPECT_TRUE(run.pty.Running());
+  const std::string drained = fifo.Read();
+  ASSERT_TRUE(run.pty.WaitForEnd(kWaitMs));
+  EXPECT_EQ(run.pty.End().code, 0);
+  ExpectTerminalGivenBack(run.pty);
+  EXPECT_EQ(AfterLeaving(run.pty), "");
+  EXPECT_TRUE(drained + fifo.Read() == fifo.Filler() + EntryBytes(*P2200().catalogue, 1));
+}
+
 TEST(PrinterNotReady, BadTimeoutIsRefusedAtStart) {
   const DetachedRun r = RunDetached({P2200MENU}, {{"VPC_LPT1_TIMEOUT", "soon"}}, 5000);
   EXPECT_TRUE(r.ending.exited);

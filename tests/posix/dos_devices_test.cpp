@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "catalogues/printer_channel.h"
 #include "platform/posix/machine/printer_port.h"
 #include "tests/posix/printer_fixtures.h"
+#include "tests/support/print_servers.h"
 
 namespace {
 
@@ -42,6 +44,15 @@ class FakeHost : public vpc::DosHost {
     out.append(reinterpret_cast<const char*>(data), size);
   }
   void Notice(const std::string& line) override { notices.push_back(line); }
+  void ShowStatus(const std::string& line) override {
+    std::lock_guard<std::mutex> hold(status_mutex);
+    statuses.push_back(line);
+    if (!line.empty() && status_shown_at_ms == 0) status_shown_at_ms = vpc_test::NowMs();
+  }
+  std::vector<std::string> Statuses() {
+    std::lock_guard<std::mutex> hold(status_mutex);
+    return statuses;
+  }
   [[noreturn]] void Exit(uint8_t code) override {
     if (exit_for_real) _exit(code);
     throw Ended{code};
@@ -51,6 +62,11 @@ class FakeHost : public vpc::DosHost {
   std::string out;
   std::vector<std::string> notices;
   bool exit_for_real = false;
+  std::atomic<int64_t> status_shown_at_ms{0};  // the first line shown
+
+ private:
+  std::mutex status_mutex;
+  std::vector<std::string> statuses;
 };
 
 // The PC the catalogue code sees: DOS only.
@@ -413,6 +429,50 @@ TEST_F(DosDevicesTest, PrinterThatTakesNothingIsNotReadyAfterTheTimeout) {
       program.host.notices,
       std::vector<std::string>{"LPT1 (" + fifo.Path() + "): not ready: nothing accepted for 1 s"});
   EXPECT_TRUE(fifo.Read() == fifo.Filler());
+}
+
+// A send the printer holds says so on the last row once it has waited a
+// second, and takes it away when the printer takes the bytes; a send that
+// goes at once says nothing.
+TEST_F(DosDevicesTest, ASendThePrinterHoldsSaysSoAfterASecondUntilItGoesOn) {
+  vpc_test::FullFifo fifo(Temp("fifo"));
+  MapLpt1(fifo.Path());
+  OpenPrinterChannel();
+  std::string drained;
+  std::thread printer([&] {
+    for (const int64_t end = vpc_test::NowMs() + 20000;
+         host_.status_shown_at_ms == 0 && vpc_test::NowMs() < end;) {
+      usleep(10000);
+    }
+    drained = fifo.Read();
+  });
+  const int64_t start = vpc_test::NowMs();
+  EXPECT_EQ(Send(P2200xeCatalogue, {1}), 0);
+  printer.join();
+  EXPECT_GE(host_.status_shown_at_ms - start, 950);
+  EXPECT_EQ(
+      host_.Statuses(),
+      (std::vector<std::string>{
+          "Waiting for the printer to take the bytes (Ctrl-C stops it): LPT1 " + fifo.Path(), ""}));
+  EXPECT_TRUE(drained + fifo.Read() == fifo.Filler() + Joined(P2200xeCatalogue, {1}));
+
+  MapLpt1(Temp("capture"));
+  Program quick;
+  EXPECT_EQ(Run(P2200xeCatalogue, {1, 2, 3}), 0);
+  EXPECT_EQ(quick.host.Statuses(), std::vector<std::string>{});
+}
+
+// A connect that hangs says so too, until it ends: here not ready.
+TEST_F(DosDevicesTest, AConnectThatHangsSaysSoUntilItEnds) {
+  printers::HangingPort hanging;
+  ASSERT_NE(hanging.Port(), 0);
+  const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(hanging.Port());
+  MapLpt1(lpt1);
+  Program program(2);
+  EXPECT_EQ(Run(P2200xeCatalogue, {1}), 152);
+  EXPECT_EQ(
+      program.host.Statuses(),
+      (std::vector<std::string>{"Connecting to the printer (Ctrl-C stops it): LPT1 " + lpt1, ""}));
 }
 
 // Ctrl-C while a send waits, or already there when one is asked: "^C",
