@@ -94,7 +94,7 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
       while (handle < kHandleCount && handles_->printers[handle].destination != nullptr) ++handle;
       if (handle == kHandleCount) return Fail(regs, kTooManyOpenFiles);
       const std::string path = lpt1_.Lpt1Path();
-      DestinationOpening opened = lpt1_.OpenLpt1(path, host_);
+      DestinationOpening opened = lpt1_.OpenLpt1(path, *this);
       if (opened.destination == nullptr) {
         handles_->Remember(opened.fault, path);
         return Fail(regs, opened.fault.dos_error);
@@ -114,7 +114,10 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
       Handles::Printer* printer = handles_->Find(regs.bx);
       if (printer == nullptr) return Fail(regs, kInvalidHandle);
       if (regs.cx > 0) {
+        sending_ = &printer->path;
         const Fault fault = printer->destination->Send(data, regs.cx);
+        sending_ = nullptr;
+        Moving();  // however it ended, it waits no more
         if (fault.stopped) StopOnBreak();
         if (fault.Failed()) {
           handles_->Remember(fault, printer->path);
@@ -166,6 +169,7 @@ void DosDevices::End(uint8_t code) {
     if (p.finish_waits) {
       host_.ShowStatus("Finishing the print job (Ctrl-C stops it): LPT1 " +
                        NoticeText(p.path, false));
+      stall_shown_ = false;  // replaced
     }
     const Fault fault = p.destination->Finish();
     if (fault.stopped) StopOnBreak();
@@ -183,6 +187,20 @@ void DosDevices::End(uint8_t code) {
     host_.Notice("LPT1 (" + NoticeText(h.path, utf8) + "): " + NoticeText(h.reason, utf8));
   }
   host_.Exit(code);
+}
+
+void DosDevices::Stalled(Holding what) {
+  const char* waiting = what == Holding::kConnect
+                            ? "Connecting to the printer (Ctrl-C stops it): LPT1 "
+                            : "Waiting for the printer to take the bytes (Ctrl-C stops it): LPT1 ";
+  host_.ShowStatus(waiting + NoticeText(sending_ != nullptr ? *sending_ : lpt1_.Lpt1Path(), false));
+  stall_shown_ = true;
+}
+
+void DosDevices::Moving() {
+  if (!stall_shown_) return;
+  stall_shown_ = false;
+  host_.ShowStatus("");
 }
 
 // As DOS answers Ctrl-C during a call, and the program's run-time support

@@ -91,7 +91,7 @@ class Host {
   ~Host() = default;
 };
 
-// The machine's side of every LPT1 wait.
+// Where breaks come from: the machine, which has them from its host.
 class Breaks {
  public:
   // Whether a break has come. Looks, never waits, and takes in whatever
@@ -102,6 +102,22 @@ class Breaks {
 
  protected:
   ~Breaks() = default;
+};
+
+// What holds a wait for the printer to take bytes.
+enum class Holding { kBytes, kConnect };
+
+// The machine's side of every LPT1 wait: a break ends it, and a send that
+// the printer holds is shown.
+class Lpt1Waits : public Breaks {
+ public:
+  // A send has gone a while without progress, held by `what`.
+  virtual void Stalled(Holding what) = 0;
+  // Bytes are taken again, or a new send begins.
+  virtual void Moving() = 0;
+
+ protected:
+  ~Lpt1Waits() = default;
 };
 
 // A failure in DOS terms (dos_error_numbers.h), with the plain words for
@@ -148,8 +164,9 @@ class Lpt1Host {
   virtual std::string Lpt1Path() = 0;
   // Opens what `lpt1` (a Lpt1Path()) names. Answers at once; nothing is made,
   // connected, started or emptied before the first Send. Its waits end at a
-  // break from `breaks`, which must outlive the destination.
-  virtual DestinationOpening OpenLpt1(const std::string& lpt1, Breaks& breaks) = 0;
+  // break from `waits` and tell it of stalls; it must outlive the
+  // destination.
+  virtual DestinationOpening OpenLpt1(const std::string& lpt1, Lpt1Waits& waits) = 0;
 
  protected:
   ~Lpt1Host() = default;
