@@ -128,6 +128,8 @@ struct Fault {
   bool stopped = false;  // Ctrl-C came while it waited, or before it sent
 
   bool Failed() const { return dos_error != 0 || stopped; }
+  // A send or a finish that Ctrl-C ended.
+  static Fault Stopped() { return {0, "", true}; }
 };
 
 // Where LPT1 leads once opened: a device, a file, a queue, a connection, a

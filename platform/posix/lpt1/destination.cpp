@@ -73,7 +73,7 @@ DestinationOpening OpenDestination(const std::string& lpt1, PortWait& wait) {
 }
 
 Fault SendFault(int err, const PortWait& wait) {
-  if (err == ECANCELED) return {0, "", true};
+  if (err == ECANCELED) return Fault::Stopped();
   if (err == ETIMEDOUT && wait.TimedOut()) return {DosWriteError(err), wait.TimeoutReason()};
   return {DosWriteError(err), std::strerror(err)};
 }

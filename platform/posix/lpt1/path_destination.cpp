@@ -24,7 +24,7 @@ class PathDestination : public Destination {
 
   Fault Send(const uint8_t* data, size_t size) override {
     // A break already there: the file keeps what it held, or is not made.
-    if (wait_.Broken()) return {0, "", true};
+    if (wait_.Broken()) return Fault::Stopped();
     if (fd_ < 0) {
       PortOpening made = MakePort(to_make_);
       if (made.fd < 0) return {DosOpenError(made.error), made.reason};
