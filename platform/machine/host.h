@@ -12,13 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/break_exit.h"
 #include "platform/machine/key_event.h"
 
 namespace vpc {
 
-// How a run that Ctrl-C ended shows and ends, as DOS's Ctrl-C exit does.
-inline constexpr char kBreakEcho[] = "^C\r\n";
-inline constexpr uint8_t kBreakExitCode = 255;
+// How a run that Ctrl-C ended shows and ends, as the system's code ends it.
+using pc::kBreakEcho;
+using pc::kBreakExitCode;
 
 // One frame as the PC shows it.
 struct Frame {
