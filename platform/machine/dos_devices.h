@@ -78,7 +78,12 @@ class DosDevices : private Lpt1Waits {
   void Interrupt21(pc::Registers& regs);
 
  private:
-  void End(uint8_t code);
+  // The functions, as the table above says.
+  void CharacterIo(pc::Registers& regs);        // 06h
+  void Create(pc::Registers& regs);             // 3Ch
+  void Write(pc::Registers& regs);              // 40h
+  void DeviceInformation(pc::Registers& regs);  // 4400h
+  void End(uint8_t code);                       // 4Ch, does not come back
   [[noreturn]] void StopOnBreak();
   // Lpt1Waits: a break is the host's; a send the printer holds is said on
   // the screen's last row.
