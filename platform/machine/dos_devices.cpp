@@ -76,77 +76,82 @@ DosDevices::~DosDevices() = default;
 void DosDevices::Interrupt21(pc::Registers& regs) {
   regs.carry = false;
   switch (regs.Ah()) {
-    case 0x06: {
-      const uint8_t c = regs.Dl();
-      if (c == 0xFF) {  // input: no key is ever waiting for DOS here
-        regs.zero = true;
-        regs.SetAl(0);
-        return;
-      }
-      host_.StandardOutput(&c, 1);
-      regs.SetAl(c);
-      return;
-    }
-
-    case 0x3C: {
-      if (!IsLpt1(static_cast<const char*>(regs.buffer))) return Fail(regs, kAccessDenied);
-      int handle = kFirstHandle;
-      while (handle < kHandleCount && handles_->printers[handle].destination != nullptr) ++handle;
-      if (handle == kHandleCount) return Fail(regs, kTooManyOpenFiles);
-      const std::string path = lpt1_.Lpt1Path();
-      DestinationOpening opened = lpt1_.OpenLpt1(path, host_);
-      if (opened.destination == nullptr) {
-        handles_->Remember(opened.fault, path);
-        return Fail(regs, opened.fault.dos_error);
-      }
-      handles_->printers[handle] = {std::move(opened.destination), path, opened.finish_waits};
-      regs.ax = static_cast<uint16_t>(handle);
-      return;
-    }
-
-    case 0x40: {
-      const auto* data = static_cast<const uint8_t*>(regs.buffer);
-      if (regs.bx == 1 || regs.bx == 2) {
-        if (regs.cx > 0) host_.StandardOutput(data, regs.cx);
-        regs.ax = regs.cx;
-        return;
-      }
-      Handles::Printer* printer = handles_->Find(regs.bx);
-      if (printer == nullptr) return Fail(regs, kInvalidHandle);
-      if (regs.cx > 0) {
-        const Fault fault = printer->destination->Send(data, regs.cx);
-        if (fault.stopped) StopOnBreak();
-        if (fault.Failed()) {
-          handles_->Remember(fault, printer->path);
-          return Fail(regs, fault.dos_error);
-        }
-      }
-      regs.ax = regs.cx;
-      return;
-    }
-
-    case 0x44: {
-      if (regs.Al() != 0x00) return Fail(regs, kInvalidFunction);
-      uint16_t info;
-      if (regs.bx <= 2) {
-        info = kConsoleInfo;
-      } else if (handles_->Find(regs.bx) != nullptr) {
-        info = kPrinterInfo;
-      } else {
-        return Fail(regs, kInvalidHandle);
-      }
-      regs.dx = info;
-      regs.ax = info;
-      return;
-    }
-
+    case 0x06:
+      return CharacterIo(regs);
+    case 0x3C:
+      return Create(regs);
+    case 0x40:
+      return Write(regs);
+    case 0x44:
+      return DeviceInformation(regs);
     case 0x4C:
-      End(regs.Al());
-      return;  // not reached: End does not come back
-
+      return End(regs.Al());  // does not come back
     default:
       return Fail(regs, kInvalidFunction);
   }
+}
+
+void DosDevices::CharacterIo(pc::Registers& regs) {
+  const uint8_t c = regs.Dl();
+  if (c == 0xFF) {  // input: no key is ever waiting for DOS here
+    regs.zero = true;
+    regs.SetAl(0);
+    return;
+  }
+  host_.StandardOutput(&c, 1);
+  regs.SetAl(c);
+}
+
+void DosDevices::Create(pc::Registers& regs) {
+  if (!IsLpt1(static_cast<const char*>(regs.buffer))) return Fail(regs, kAccessDenied);
+  int handle = kFirstHandle;
+  while (handle < kHandleCount && handles_->printers[handle].destination != nullptr) ++handle;
+  if (handle == kHandleCount) return Fail(regs, kTooManyOpenFiles);
+  const std::string path = lpt1_.Lpt1Path();
+  DestinationOpening opened = lpt1_.OpenLpt1(path, *this);
+  if (opened.destination == nullptr) {
+    handles_->Remember(opened.fault, path);
+    return Fail(regs, opened.fault.dos_error);
+  }
+  handles_->printers[handle] = {std::move(opened.destination), path, opened.finish_waits};
+  regs.ax = static_cast<uint16_t>(handle);
+}
+
+void DosDevices::Write(pc::Registers& regs) {
+  const auto* data = static_cast<const uint8_t*>(regs.buffer);
+  if (regs.bx == 1 || regs.bx == 2) {
+    if (regs.cx > 0) host_.StandardOutput(data, regs.cx);
+    regs.ax = regs.cx;
+    return;
+  }
+  Handles::Printer* printer = handles_->Find(regs.bx);
+  if (printer == nullptr) return Fail(regs, kInvalidHandle);
+  if (regs.cx > 0) {
+    sending_ = &printer->path;
+    const Fault fault = printer->destination->Send(data, regs.cx);
+    sending_ = nullptr;
+    Moving();  // however it ended, it waits no more
+    if (fault.stopped) StopOnBreak();
+    if (fault.Failed()) {
+      handles_->Remember(fault, printer->path);
+      return Fail(regs, fault.dos_error);
+    }
+  }
+  regs.ax = regs.cx;
+}
+
+void DosDevices::DeviceInformation(pc::Registers& regs) {
+  if (regs.Al() != 0x00) return Fail(regs, kInvalidFunction);
+  uint16_t info;
+  if (regs.bx <= 2) {
+    info = kConsoleInfo;
+  } else if (handles_->Find(regs.bx) != nullptr) {
+    info = kPrinterInfo;
+  } else {
+    return Fail(regs, kInvalidHandle);
+  }
+  regs.dx = info;
+  regs.ax = info;
 }
 
 void DosDevices::End(uint8_t code) {
@@ -166,6 +171,7 @@ void DosDevices::End(uint8_t code) {
     if (p.finish_waits) {
       host_.ShowStatus("Finishing the print job (Ctrl-C stops it): LPT1 " +
                        NoticeText(p.path, false));
+      stall_shown_ = false;  // replaced
     }
     const Fault fault = p.destination->Finish();
     if (fault.stopped) StopOnBreak();
@@ -183,6 +189,20 @@ void DosDevices::End(uint8_t code) {
     host_.Notice("LPT1 (" + NoticeText(h.path, utf8) + "): " + NoticeText(h.reason, utf8));
   }
   host_.Exit(code);
+}
+
+void DosDevices::Stalled(Holding what) {
+  const char* waiting = what == Holding::kConnect
+                            ? "Connecting to the printer (Ctrl-C stops it): LPT1 "
+                            : "Waiting for the printer to take the bytes (Ctrl-C stops it): LPT1 ";
+  host_.ShowStatus(waiting + NoticeText(sending_ != nullptr ? *sending_ : lpt1_.Lpt1Path(), false));
+  stall_shown_ = true;
+}
+
+void DosDevices::Moving() {
+  if (!stall_shown_) return;
+  stall_shown_ = false;
+  host_.ShowStatus("");
 }
 
 // As DOS answers Ctrl-C during a call, and the program's run-time support

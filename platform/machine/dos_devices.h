@@ -12,7 +12,8 @@
 //          writes every byte to where LPT1 is mapped, or fails. Nothing is
 //          held back after the call. A printer (or a connect, or a command)
 //          that takes nothing for the LPT1 timeout fails it with 152 (not
-//          ready). Ctrl-Break: below.
+//          ready). A write or a connect that has waited a second says so
+//          on the screen's last row until it goes on. Ctrl-Break: below.
 //   06h    DL < FFh: that character to standard output. DL = FFh: input,
 //          never available here (ZF set, AL = 0).
 //   4Ch    end with exit code AL. Code 0 finishes every LPT1 destination
@@ -54,8 +55,10 @@ class DosHost : public Breaks {
   virtual void Notice(const std::string& line) = 0;
   // Function 4Ch: give the terminal back, flush output, exit.
   [[noreturn]] virtual void Exit(uint8_t code) = 0;
-  // A line shown on the screen while DOS waits for LPT1 as the program
-  // ends (a job, a connection, a command finishing).
+  // A line shown on the screen's last row while DOS waits for LPT1: as the
+  // program ends (a job, a connection, a command finishing), or while a
+  // write or a connect has waited a second for the printer; "" takes it
+  // away.
   virtual void ShowStatus(const std::string& line) { (void)line; }
   // Whether the notices are shown in UTF-8.
   virtual bool Utf8() const = 0;
@@ -64,7 +67,7 @@ class DosHost : public Breaks {
   ~DosHost() = default;
 };
 
-class DosDevices {
+class DosDevices : private Lpt1Waits {
  public:
   // `lpt1` opens the printer device; both must outlive DOS.
   DosDevices(DosHost& host, Lpt1Host& lpt1);
@@ -75,11 +78,24 @@ class DosDevices {
   void Interrupt21(pc::Registers& regs);
 
  private:
-  void End(uint8_t code);
+  // The functions, as the table above says.
+  void CharacterIo(pc::Registers& regs);        // 06h
+  void Create(pc::Registers& regs);             // 3Ch
+  void Write(pc::Registers& regs);              // 40h
+  void DeviceInformation(pc::Registers& regs);  // 4400h
+  void End(uint8_t code);                       // 4Ch, does not come back
   [[noreturn]] void StopOnBreak();
+  // Lpt1Waits: a break is the host's; a send the printer holds is said on
+  // the screen's last row.
+  bool Broken() override { return host_.Broken(); }
+  void Watching(bool on) override { host_.Watching(on); }
+  void Stalled(Holding what) override;
+  void Moving() override;
 
   DosHost& host_;
   Lpt1Host& lpt1_;
+  const std::string* sending_ = nullptr;  // the LPT1 text of the send under way
+  bool stall_shown_ = false;
   // handle -> destination; printer state lives in the .cpp
   struct Handles;
   std::unique_ptr<Handles> handles_;

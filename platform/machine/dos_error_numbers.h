@@ -15,9 +15,10 @@ inline constexpr uint16_t kTooManyOpenFiles = 4;
 inline constexpr uint16_t kAccessDenied = 5;
 inline constexpr uint16_t kInvalidHandle = 6;
 inline constexpr uint16_t kSharingViolation = 32;
-inline constexpr uint16_t kNotReady = 152;        // critical error 2
-inline constexpr uint16_t kOutOfPaper = 159;      // critical error 9
-inline constexpr uint16_t kWriteFault = 160;      // critical error 10
-inline constexpr uint16_t kGeneralFailure = 162;  // critical error 12
+inline constexpr uint16_t kCriticalErrorBase = 150;
+inline constexpr uint16_t kNotReady = kCriticalErrorBase + 2;         // 152
+inline constexpr uint16_t kOutOfPaper = kCriticalErrorBase + 9;       // 159
+inline constexpr uint16_t kWriteFault = kCriticalErrorBase + 10;      // 160
+inline constexpr uint16_t kGeneralFailure = kCriticalErrorBase + 12;  // 162
 
 }  // namespace vpc::dos_error

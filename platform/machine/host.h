@@ -12,13 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/break_exit.h"
 #include "platform/machine/key_event.h"
 
 namespace vpc {
 
-// How a run that Ctrl-C ended shows and ends, as DOS's Ctrl-C exit does.
-inline constexpr char kBreakEcho[] = "^C\r\n";
-inline constexpr uint8_t kBreakExitCode = 255;
+// How a run that Ctrl-C ended shows and ends, as the system's code ends it.
+using pc::kBreakEcho;
+using pc::kBreakExitCode;
 
 // One frame as the PC shows it.
 struct Frame {
@@ -91,7 +92,7 @@ class Host {
   ~Host() = default;
 };
 
-// The machine's side of every LPT1 wait.
+// Where breaks come from: the machine, which has them from its host.
 class Breaks {
  public:
   // Whether a break has come. Looks, never waits, and takes in whatever
@@ -104,6 +105,22 @@ class Breaks {
   ~Breaks() = default;
 };
 
+// What holds a wait for the printer to take bytes.
+enum class Holding { kBytes, kConnect };
+
+// The machine's side of every LPT1 wait: a break ends it, and a send that
+// the printer holds is shown.
+class Lpt1Waits : public Breaks {
+ public:
+  // A send has gone a while without progress, held by `what`.
+  virtual void Stalled(Holding what) = 0;
+  // Bytes are taken again, or a new send begins.
+  virtual void Moving() = 0;
+
+ protected:
+  ~Lpt1Waits() = default;
+};
+
 // A failure in DOS terms (dos_error_numbers.h), with the plain words for
 // the notice.
 struct Fault {
@@ -112,6 +129,8 @@ struct Fault {
   bool stopped = false;  // Ctrl-C came while it waited, or before it sent
 
   bool Failed() const { return dos_error != 0 || stopped; }
+  // A send or a finish that Ctrl-C ended.
+  static Fault Stopped() { return {0, "", true}; }
 };
 
 // Where LPT1 leads once opened: a device, a file, a queue, a connection, a
@@ -148,8 +167,9 @@ class Lpt1Host {
   virtual std::string Lpt1Path() = 0;
   // Opens what `lpt1` (a Lpt1Path()) names. Answers at once; nothing is made,
   // connected, started or emptied before the first Send. Its waits end at a
-  // break from `breaks`, which must outlive the destination.
-  virtual DestinationOpening OpenLpt1(const std::string& lpt1, Breaks& breaks) = 0;
+  // break from `waits` and tell it of stalls; it must outlive the
+  // destination.
+  virtual DestinationOpening OpenLpt1(const std::string& lpt1, Lpt1Waits& waits) = 0;
 
  protected:
   ~Lpt1Host() = default;

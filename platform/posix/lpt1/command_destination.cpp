@@ -94,7 +94,7 @@ class CommandDestination : public Destination {
   Fault Send(const uint8_t* data, size_t size) override {
     if (pid_ < 0) {
       if (ended_) return {DosError(DestinationFailure::kWriteFault), "the command has ended"};
-      if (wait_.Broken()) return {0, "", true};  // nothing started, nothing sent
+      if (wait_.Broken()) return Fault::Stopped();  // nothing started, nothing sent
       Fault f = Start();
       if (f.Failed()) return f;
     }
@@ -104,7 +104,7 @@ class CommandDestination : public Destination {
     // It stopped reading: say why, when it has ended.
     int status = 0;
     const WaitResult w = wait_.ChildEnded(pid_, kAfterBrokenPipeMs, status);
-    if (w == WaitResult::kBroken) return {0, "", true};
+    if (w == WaitResult::kBroken) return Fault::Stopped();
     if (w != WaitResult::kReady)
       return {DosWriteError(err), "the command stopped reading its input"};
     Reaped();
@@ -118,7 +118,7 @@ class CommandDestination : public Destination {
     input_ = -1;
     int status = 0;
     const WaitResult w = wait_.ChildEnded(pid_, kNoLimit, status);
-    if (w == WaitResult::kBroken) return {0, "", true};  // ended by the cancel that follows
+    if (w == WaitResult::kBroken) return Fault::Stopped();  // ended by the cancel that follows
     if (w != WaitResult::kReady) {
       const int err = errno;
       ForgetChildGroup(pid_);

@@ -50,7 +50,7 @@ class CupsDestination : public Destination {
   // libcups waits by itself, beyond the port wait's reach: a Ctrl-C that
   // came meanwhile is answered before anything more is sent.
   Fault Send(const uint8_t* data, size_t size) override {
-    if (wait_.Broken()) return {0, "", true};
+    if (wait_.Broken()) return Fault::Stopped();
     if (job_ == 0) {
       Fault f = Start();
       if (f.Failed()) return f;

@@ -12,7 +12,7 @@
 
 namespace vpc {
 
-class PosixLpt1 : public Lpt1Host, private BreakSource {
+class PosixLpt1 : public Lpt1Host, private BreakSource, private StallListener {
  public:
   // timeout_s: how long a printer (a connect, a command) may take nothing,
   // 0 for ever. break_fd: the descriptor that becomes readable when a break
@@ -21,18 +21,25 @@ class PosixLpt1 : public Lpt1Host, private BreakSource {
 
   // Lpt1Host
   std::string Lpt1Path() override;
-  DestinationOpening OpenLpt1(const std::string& lpt1, Breaks& breaks) override;
+  DestinationOpening OpenLpt1(const std::string& lpt1, Lpt1Waits& waits) override;
 
  private:
-  // BreakSource: the machine's breaks, and the descriptor that wakes a wait.
+  // BreakSource and StallListener: the machine's side of the waits, and the
+  // descriptor that wakes one.
   int BreakFd() override { return break_fd_(); }
-  bool Broken() override { return breaks_ != nullptr && breaks_->Broken(); }
+  bool Broken() override { return waits_ != nullptr && waits_->Broken(); }
   void Watching(bool on) override {
-    if (breaks_ != nullptr) breaks_->Watching(on);
+    if (waits_ != nullptr) waits_->Watching(on);
+  }
+  void Stalled(Holding what) override {
+    if (waits_ != nullptr) waits_->Stalled(what);
+  }
+  void Moving() override {
+    if (waits_ != nullptr) waits_->Moving();
   }
 
   std::function<int()> break_fd_;
-  Breaks* breaks_ = nullptr;
+  Lpt1Waits* waits_ = nullptr;
   PortWait wait_;  // every LPT1 wait, whatever the destination
 };
 

@@ -46,7 +46,7 @@ class SocketDestination : public Destination {
 
   Fault Send(const uint8_t* data, size_t size) override {
     if (fd_ < 0) {
-      if (wait_.Broken()) return {0, "", true};  // nothing connected, nothing sent
+      if (wait_.Broken()) return Fault::Stopped();  // nothing connected, nothing sent
       Fault f = Connect();
       if (f.Failed()) return f;
     }
@@ -98,11 +98,11 @@ class SocketDestination : public Destination {
       if (connect(fd, reinterpret_cast<const sockaddr*>(&a.storage), a.length) != 0) {
         err = errno;
         if (err == EINPROGRESS || err == EINTR) {
-          const WaitResult w = wait_.Writable(fd);
+          const WaitResult w = wait_.Writable(fd, Holding::kConnect);
           socklen_t len = sizeof err;
           if (w == WaitResult::kBroken) {
             close(fd);
-            return {0, "", true};
+            return Fault::Stopped();
           }
           if (w == WaitResult::kTimedOut) {
             err = ETIMEDOUT;
@@ -126,7 +126,7 @@ class SocketDestination : public Destination {
     for (;;) {
       const int left = static_cast<int>(std::max<int64_t>(0, deadline - MonotonicMs()));
       const WaitResult w = wait_.Readable(fd_, left);
-      if (w == WaitResult::kBroken) return {0, "", true};
+      if (w == WaitResult::kBroken) return Fault::Stopped();
       if (w != WaitResult::kReady) return {};
       char buf[512];  // what the printer says back is not ours to show
       const ssize_t n = read(fd_, buf, sizeof buf);

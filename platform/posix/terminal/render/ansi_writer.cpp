@@ -2,7 +2,18 @@
 
 #include <charconv>
 
-namespace vpc::render::ansi {
+namespace vpc::ansi {
+
+using render::Bg;
+using render::Cell;
+using render::Fg;
+using render::Flags;
+using render::kAny;
+using render::kBlink;
+using render::kBold;
+using render::kDefault;
+using render::kReverse;
+using render::kUnderline;
 namespace {
 
 constexpr std::string_view kCsi = "\x1b[";
@@ -104,4 +115,4 @@ Sgr Sgr::Change(Cell pen, uint8_t care, uint8_t flags, uint8_t fg, uint8_t bg) {
   return s;
 }
 
-}  // namespace vpc::render::ansi
+}  // namespace vpc::ansi

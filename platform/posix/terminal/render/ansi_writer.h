@@ -10,10 +10,9 @@
 #include "platform/posix/terminal/escapes.h"
 #include "platform/posix/terminal/render/display_cell.h"
 
-namespace vpc::render::ansi {
+namespace vpc::ansi {
 
-// The named sequences (escapes.h), under the names the renderer uses.
-using namespace ::vpc::ansi;
+// Beside the named sequences of escapes.h, in the same namespace.
 inline constexpr char kCarriageReturn = '\r';
 inline constexpr char kBackspace = '\b';
 
@@ -50,7 +49,7 @@ class Sgr {
   static Sgr Reset(uint8_t flags, uint8_t fg, uint8_t bg);
   // From `pen` to the wanted pen, what differs only: the attributes among
   // `care`, the foreground (unless kAny) and the background.
-  static Sgr Change(Cell pen, uint8_t care, uint8_t flags, uint8_t fg, uint8_t bg);
+  static Sgr Change(render::Cell pen, uint8_t care, uint8_t flags, uint8_t fg, uint8_t bg);
 
  private:
   Sgr();
@@ -61,4 +60,4 @@ class Sgr {
   uint8_t params_ = 0;
 };
 
-}  // namespace vpc::render::ansi
+}  // namespace vpc::ansi
