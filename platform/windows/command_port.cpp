@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/machine/dos_error_numbers.h"
 #include "platform/windows/lpt1_forms.h"
 #include "platform/windows/windows_errors.h"
 
@@ -54,7 +55,7 @@ class CommandPort : public Destination {
   CommandPort& operator=(const CommandPort&) = delete;
 
   Fault Send(const uint8_t* data, size_t size) override {
-    if (wait_.Broken()) return {0, "", true};
+    if (wait_.Broken()) return Fault::Stopped();
     wait_.Progress();
     if (process_ == nullptr) {
       const Fault started = Start();
@@ -73,7 +74,7 @@ class CommandPort : public Destination {
         if (waited != LptWait::Result::kReady) CancelIoEx(input_, &op);
         const bool ok = GetOverlappedResult(input_, &op, &taken, TRUE);
         const DWORD result_err = ok ? 0 : GetLastError();
-        if (waited == LptWait::Result::kBroken) return {0, "", true};
+        if (waited == LptWait::Result::kBroken) return Fault::Stopped();
         if (waited == LptWait::Result::kTimedOut && taken == 0) {
           return {DosSendError(WAIT_TIMEOUT), wait_.TimeoutReason()};
         }
@@ -95,7 +96,7 @@ class CommandPort : public Destination {
         break;
       case LptWait::Result::kBroken:
         Kill();
-        return {0, "", true};
+        return Fault::Stopped();
       default:
         Kill();
         return SendFault(GetLastError());
@@ -110,10 +111,11 @@ class CommandPort : public Destination {
 
  private:
   Fault Start() {
-    wchar_t name[96];
     static std::atomic<unsigned> serial{0};
-    wsprintfW(name, L"\\\\.\\pipe\\printermenu-lpt1-%lu-%u", GetCurrentProcessId(),
-              serial.fetch_add(1));
+    const std::wstring pipe = L"\\\\.\\pipe\\printermenu-lpt1-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(serial.fetch_add(1));
+    const wchar_t* name = pipe.c_str();
     input_ = CreateNamedPipeW(
         name, PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
         PIPE_TYPE_BYTE | PIPE_WAIT, 1, kPipeBuffer, kPipeBuffer, 0, nullptr);
@@ -178,8 +180,9 @@ class CommandPort : public Destination {
 
   Fault Ended(DWORD code) {
     if (code == 0) return {};
-    if (code == kCommandNotFound) return {2, "no such command"};
-    return {160, "the command ended with exit code " + std::to_string(code)};
+    if (code == kCommandNotFound) return {vpc::dos_error::kFileNotFound, "no such command"};
+    return {vpc::dos_error::kWriteFault,
+            "the command ended with exit code " + std::to_string(code)};
   }
 
   // What the command wrote, for the end.
@@ -226,7 +229,7 @@ class CommandPort : public Destination {
 DestinationOpening OpenCommandPort(const std::string& command, LptWait& wait, std::string& output) {
   DestinationOpening result;
   if (command.find_first_not_of(" \t") == std::string::npos) {
-    result.fault = {2, "no command after |"};
+    result.fault = {vpc::dos_error::kFileNotFound, "no command after |"};
     return result;
   }
   result.destination = std::make_unique<CommandPort>(command, wait, output);

@@ -5,7 +5,13 @@
 namespace winpc {
 namespace {
 
+// A send without progress for this long is shown as held.
+constexpr int64_t kStallNoticeMs = 1000;
+
 int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
+
+// -1 is none; else the shorter.
+int64_t Shorter(int64_t a, int64_t b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 
 }  // namespace
 
@@ -15,12 +21,17 @@ std::string LptWait::TimeoutReason() const {
 
 void LptWait::Progress() {
   timed_out_ = false;
-  deadline_ms_ = timeout_s_ > 0 ? NowMs() + static_cast<int64_t>(timeout_s_) * 1000 : -1;
+  progress_ms_ = NowMs();
+  deadline_ms_ = timeout_s_ > 0 ? progress_ms_ + static_cast<int64_t>(timeout_s_) * 1000 : -1;
+  if (stall_told_) {
+    stall_told_ = false;
+    if (waits_ != nullptr) waits_->Moving();
+  }
 }
 
-LptWait::Result LptWait::For(HANDLE handle, int limit_ms, bool progress) {
-  if (progress && deadline_ms_ < 0 && timeout_s_ > 0) Progress();
-  if (watching_) watching_(true);
+LptWait::Result LptWait::For(HANDLE handle, int limit_ms, bool progress, vpc::Holding what) {
+  if (progress && progress_ms_ < 0) Progress();
+  if (waits_ != nullptr) waits_->Watching(true);
   const int64_t start = NowMs();
   Result result = Result::kReady;
   for (;;) {
@@ -28,17 +39,33 @@ LptWait::Result LptWait::For(HANDLE handle, int limit_ms, bool progress) {
       result = Result::kBroken;
       break;
     }
-    int64_t left = -1;
     const int64_t now = NowMs();
-    if (limit_ms != kNoLimit) left = std::max<int64_t>(0, start + limit_ms - now);
-    if (progress && deadline_ms_ >= 0) {
-      const int64_t to_deadline = std::max<int64_t>(0, deadline_ms_ - now);
-      left = left < 0 ? to_deadline : std::min(left, to_deadline);
+    if (progress && deadline_ms_ >= 0 && now >= deadline_ms_) {
+      timed_out_ = true;
+      result = Result::kTimedOut;
+      break;
     }
+    if (limit_ms != kNoLimit && now >= start + limit_ms) {
+      result = Result::kTimedOut;
+      break;
+    }
+    int64_t stall_in = -1;
+    if (progress && waits_ != nullptr && !stall_told_) {
+      stall_in = progress_ms_ + kStallNoticeMs - now;
+      if (stall_in <= 0) {
+        stall_told_ = true;
+        stall_in = -1;
+        waits_->Stalled(what);
+      }
+    }
+    int64_t left = Shorter(progress && deadline_ms_ >= 0 ? deadline_ms_ - now : -1,
+                           limit_ms != kNoLimit ? start + limit_ms - now : -1);
+    left = Shorter(left, stall_in);
     HANDLE handles[2] = {handle, break_event_};
     const DWORD count = break_event_ != nullptr ? 2 : 1;
-    const DWORD woke = WaitForMultipleObjects(count, handles, FALSE,
-                                              left < 0 ? INFINITE : static_cast<DWORD>(left));
+    const DWORD woke = WaitForMultipleObjects(
+        count, handles, FALSE,
+        left < 0 ? INFINITE : static_cast<DWORD>(std::max<int64_t>(0, left)));
     if (woke == WAIT_OBJECT_0) break;
     if (woke == WAIT_OBJECT_0 + 1) {
       // The event stays set for the machine to take in; look, then wait on
@@ -51,19 +78,11 @@ LptWait::Result LptWait::For(HANDLE handle, int limit_ms, bool progress) {
       if (WaitForSingleObject(handle, 10) == WAIT_OBJECT_0) break;
       continue;
     }
-    if (woke == WAIT_TIMEOUT) {
-      const bool progress_up = progress && deadline_ms_ >= 0 && NowMs() >= deadline_ms_;
-      timed_out_ = progress_up;
-      if (progress_up || limit_ms != kNoLimit) {
-        result = Result::kTimedOut;
-        break;
-      }
-      continue;
-    }
+    if (woke == WAIT_TIMEOUT) continue;
     result = Result::kFailed;
     break;
   }
-  if (watching_) watching_(false);
+  if (waits_ != nullptr) waits_->Watching(false);
   return result;
 }
 

@@ -25,7 +25,7 @@ class PathPort : public Destination {
 
   Fault Send(const uint8_t* data, size_t size) override {
     // A break already there: the file keeps what it held.
-    if (wait_.Broken()) return {0, "", true};
+    if (wait_.Broken()) return Fault::Stopped();
     if (!written_ && GetFileType(file_) == FILE_TYPE_DISK) {
       LARGE_INTEGER zero{};
       if (!SetFilePointerEx(file_, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(file_)) {
@@ -64,7 +64,7 @@ class PathPort : public Destination {
     if (waited != LptWait::Result::kReady) CancelIoEx(file_, &op);
     const bool ok = GetOverlappedResult(file_, &op, &taken, TRUE);
     const DWORD result_err = ok ? 0 : GetLastError();
-    if (waited == LptWait::Result::kBroken) return {0, "", true};
+    if (waited == LptWait::Result::kBroken) return Fault::Stopped();
     if (waited == LptWait::Result::kTimedOut && taken == 0) {
       return {DosSendError(WAIT_TIMEOUT), wait_.TimeoutReason()};
     }

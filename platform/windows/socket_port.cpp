@@ -6,6 +6,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "platform/machine/dos_error_numbers.h"
 #include "platform/windows/lpt1_forms.h"
 #include "platform/windows/windows_errors.h"
 
@@ -37,7 +38,7 @@ class SocketPort : public Destination {
   SocketPort& operator=(const SocketPort&) = delete;
 
   Fault Send(const uint8_t* data, size_t size) override {
-    if (wait_.Broken()) return {0, "", true};
+    if (wait_.Broken()) return Fault::Stopped();
     wait_.Progress();
     if (socket_ == INVALID_SOCKET) {
       const Fault connected = Connect();
@@ -101,7 +102,7 @@ class SocketPort : public Destination {
       if (connect(socket_, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0) return {};
       last = WSAGetLastError();
       if (last == WSAEWOULDBLOCK) {
-        const Fault waited = WaitFor(FD_CONNECT_BIT, kNoLimit, true);
+        const Fault waited = WaitFor(FD_CONNECT_BIT, kNoLimit, true, vpc::Holding::kConnect);
         if (waited.stopped) return waited;
         if (!waited.Failed()) return {};
         closesocket(socket_);
@@ -115,7 +116,7 @@ class SocketPort : public Destination {
   }
 
   // Until the socket reports `bit`; its error, if it brings one.
-  Fault WaitFor(int bit, int limit_ms, bool progress) {
+  Fault WaitFor(int bit, int limit_ms, bool progress, vpc::Holding what = vpc::Holding::kBytes) {
     for (;;) {
       WSANETWORKEVENTS events{};
       if (WSAEnumNetworkEvents(socket_, event_, &events) == 0) {
@@ -139,11 +140,11 @@ class SocketPort : public Destination {
         seen_ &= ~FD_READ;
         return {};
       }
-      switch (wait_.For(event_, limit_ms, progress)) {
+      switch (wait_.For(event_, limit_ms, progress, what)) {
         case LptWait::Result::kReady:
           continue;
         case LptWait::Result::kBroken:
-          return {0, "", true};
+          return Fault::Stopped();
         case LptWait::Result::kTimedOut:
           if (progress && wait_.TimedOut()) {
             return {DosSendError(WSAETIMEDOUT), wait_.TimeoutReason()};
@@ -181,11 +182,11 @@ DestinationOpening OpenSocketPort(const std::string& address, LptWait& wait) {
     host = host.substr(0, colon);
   }
   if (host.empty() || port.empty()) {
-    result.fault = {2, "no printer named: socket://HOST[:PORT]"};
+    result.fault = {vpc::dos_error::kFileNotFound, "no printer named: socket://HOST[:PORT]"};
     return result;
   }
   if (!StartWinsock()) {
-    result.fault = {162, "no network (Winsock did not start)"};
+    result.fault = {vpc::dos_error::kGeneralFailure, "no network (Winsock did not start)"};
     return result;
   }
   addrinfo hints{};

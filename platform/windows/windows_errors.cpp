@@ -1,22 +1,15 @@
 #include "platform/windows/windows_errors.h"
 
+#include "platform/machine/dos_error_numbers.h"
+
 namespace winpc {
 namespace {
 
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kTooManyOpenFiles = 4;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kSharingViolation = 32;
-constexpr uint16_t kNotReady = 152;
-constexpr uint16_t kOutOfPaper = 159;
-constexpr uint16_t kWriteFault = 160;
-constexpr uint16_t kGeneralFailure = 162;
+using namespace vpc::dos_error;
 
 // Windows' critical errors, in DOS's order.
 constexpr unsigned long kFirstCritical = 19;  // ERROR_WRITE_PROTECT
 constexpr unsigned long kLastCritical = 31;   // ERROR_GEN_FAILURE
-constexpr uint16_t kCriticalBase = 150;
 
 struct ErrorRow {
   unsigned long code;
@@ -71,7 +64,7 @@ const ErrorRow* Find(unsigned long code) {
 
 bool Critical(unsigned long code) { return code >= kFirstCritical && code <= kLastCritical; }
 uint16_t FromCritical(unsigned long code) {
-  return static_cast<uint16_t>(kCriticalBase + (code - kFirstCritical));
+  return static_cast<uint16_t>(kCriticalErrorBase + (code - kFirstCritical));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/machine/dos_error_numbers.h"
 #include "platform/windows/console_breaks.h"
 #include "platform/windows/lpt1_forms.h"
 
@@ -15,9 +16,8 @@ std::string WindowsLpt1::Lpt1Path() {
   return lpt1 != nullptr && *lpt1 != '\0' ? lpt1 : "\\\\.\\LPT1";
 }
 
-vpc::DestinationOpening WindowsLpt1::OpenLpt1(const std::string& lpt1, vpc::Breaks& breaks) {
-  wait_.UseBreaks([&breaks] { return breaks.Broken(); },
-                  [&breaks](bool on) { breaks.Watching(on); });
+vpc::DestinationOpening WindowsLpt1::OpenLpt1(const std::string& lpt1, vpc::Lpt1Waits& waits) {
+  wait_.Use(&waits);
   const Lpt1Name name = ParseLpt1(lpt1);
   switch (name.form) {
     case Lpt1Form::kPrinter:
@@ -31,7 +31,7 @@ vpc::DestinationOpening WindowsLpt1::OpenLpt1(const std::string& lpt1, vpc::Brea
   }
   if (LooksLikeAForm(name.target)) {
     vpc::DestinationOpening refused;
-    refused.fault = {2,
+    refused.fault = {vpc::dos_error::kFileNotFound,
                      "not a form LPT1 knows (printer:, socket:// and | are written so, in lower "
                      "case, at the start); a file of that name is written .\\NAME"};
     return refused;

@@ -125,6 +125,18 @@ class StuckDevice {
   HANDLE server_;
 };
 
+// The machine's side of the waits, as a test sees it.
+class Waits : public vpc::Lpt1Waits {
+ public:
+  bool Broken() override { return broken.load(); }
+  void Watching(bool on) override { watched = watched || on; }
+  void Stalled(vpc::Holding) override { ++stalled; }
+  void Moving() override {}
+  std::atomic<bool> broken{false};
+  std::atomic<int> stalled{0};
+  bool watched = false;
+};
+
 TEST(PathPort, ADeviceThatTakesNothingForTheTimeoutIsNotReady) {
   StuckDevice device;
   LptWait wait(1, nullptr);
@@ -138,20 +150,23 @@ TEST(PathPort, ADeviceThatTakesNothingForTheTimeoutIsNotReady) {
 TEST(PathPort, ACtrlCEndsTheWaitAtOnce) {
   StuckDevice device;
   HANDLE pressed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::atomic<bool> broken{false};
+  Waits waits;
   LptWait wait(0, pressed);  // no timeout: only the press ends it
-  wait.UseBreaks([&] { return broken.load(); }, [](bool) {});
+  wait.Use(&waits);
   winpc::DestinationOpening opened = winpc::OpenPathPort(device.Name(), wait);
   ASSERT_TRUE(opened.destination) << opened.fault.reason;
   std::thread press([&] {
-    Sleep(300);
-    broken = true;
+    Sleep(1500);
+    waits.broken = true;
     SetEvent(pressed);
   });
   const winpc::Fault fault = Send(*opened.destination, std::string(64 * 1024, 'x'));
   press.join();
   EXPECT_TRUE(fault.stopped);
   EXPECT_EQ(fault.dos_error, 0);
+  // Held for a second before the press: told so, while a press ends it.
+  EXPECT_EQ(waits.stalled.load(), 1);
+  EXPECT_TRUE(waits.watched);
   CloseHandle(pressed);
 }
 

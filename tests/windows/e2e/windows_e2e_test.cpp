@@ -22,6 +22,8 @@
 namespace e2e {
 namespace {
 
+using namespace termtest;
+
 const MenuProgram& kP2200 = kPrograms[0];
 // A job reaches the queue's device a while after the program ends.
 constexpr int kArrivalMs = 15000;
@@ -302,7 +304,6 @@ class PrinterQueue : public testing::Test {
     DetachedRun listed;
     for (int i = 0; i < 20 && listed.out.find("dotmatrix") == std::string::npos; ++i) {
       listed = RunDetached({Env("WINE"), Env("LIST_PRINTERS")}, env, kStartMs);
-      std::fprintf(stderr, "listing %d: %s\n", i, listed.out.c_str());
     }
     ASSERT_NE(listed.out.find("dotmatrix"), std::string::npos) << listed.out << listed.err;
   }
