@@ -36,6 +36,7 @@ const CupsLibrary* LoadCups(std::string& why) {
       Bind(handle, "cupsSetPasswordCB2", l.set_password_cb, missing);
       Bind(handle, "httpConnect2", l.connect, missing);
       Bind(handle, "httpClose", l.close, missing);
+      Bind(handle, "httpSetTimeout", l.set_timeout, missing);
       Bind(handle, "cupsGetNamedDest", l.get_named_dest, missing);
       Bind(handle, "cupsGetOption", l.get_option, missing);
       Bind(handle, "cupsFreeDests", l.free_dests, missing);
@@ -44,6 +45,15 @@ const CupsLibrary* LoadCups(std::string& why) {
       Bind(handle, "cupsWriteRequestData", l.write_request_data, missing);
       Bind(handle, "cupsFinishDocument", l.finish_document, missing);
       Bind(handle, "cupsCancelJob2", l.cancel_job, missing);
+      Bind(handle, "cupsUser", l.user, missing);
+      Bind(handle, "ippNewRequest", l.new_request, missing);
+      Bind(handle, "ippAddString", l.add_string, missing);
+      Bind(handle, "cupsDoRequest", l.do_request, missing);
+      Bind(handle, "ippDelete", l.delete_ipp, missing);
+      Bind(handle, "ippFindAttribute", l.find_attribute, missing);
+      Bind(handle, "ippGetString", l.get_string, missing);
+      Bind(handle, "ippGetBoolean", l.get_boolean, missing);
+      Bind(handle, "httpAssembleURIf", l.assemble_uri, missing);
       Bind(handle, "cupsLastError", l.last_error, missing);
       Bind(handle, "cupsLastErrorString", l.last_error_string, missing);
       if (missing.empty()) {

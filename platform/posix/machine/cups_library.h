@@ -16,6 +16,7 @@ struct CupsLibrary {
   decltype(&::cupsSetPasswordCB2) set_password_cb;
   decltype(&::httpConnect2) connect;
   decltype(&::httpClose) close;
+  decltype(&::httpSetTimeout) set_timeout;
   decltype(&::cupsGetNamedDest) get_named_dest;
   decltype(&::cupsGetOption) get_option;
   decltype(&::cupsFreeDests) free_dests;
@@ -24,6 +25,15 @@ struct CupsLibrary {
   decltype(&::cupsWriteRequestData) write_request_data;
   decltype(&::cupsFinishDocument) finish_document;
   decltype(&::cupsCancelJob2) cancel_job;
+  decltype(&::cupsUser) user;
+  decltype(&::ippNewRequest) new_request;
+  decltype(&::ippAddString) add_string;
+  decltype(&::cupsDoRequest) do_request;
+  decltype(&::ippDelete) delete_ipp;
+  decltype(&::ippFindAttribute) find_attribute;
+  decltype(&::ippGetString) get_string;
+  decltype(&::ippGetBoolean) get_boolean;
+  decltype(&::httpAssembleURIf) assemble_uri;
   decltype(&::cupsLastError) last_error;
   decltype(&::cupsLastErrorString) last_error_string;
 };
