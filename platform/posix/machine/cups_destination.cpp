@@ -191,10 +191,7 @@ class CupsDestination : public Destination {
       queue_ = check.name;
       checked_ = true;
     }
-    cups_option_t hold = {const_cast<char*>("job-hold-until"), const_cast<char*>("indefinite")};
-    job_ = connection_->Call(limit, [&](http_t* http) {
-      return cups_.create_job(http, queue_.c_str(), title_.c_str(), 1, &hold);
-    });
+    job_ = CreateJob(limit);
     if (job_ == 0) {
       job_unanswered_ = !Answered(*connection_);
       return connection_->Failure();
@@ -208,6 +205,30 @@ class CupsDestination : public Destination {
       return f;
     }
     return {};
+  }
+
+  // A raw job, held: asked for with a request of our own, as libcups's
+  // own looks the queue up again on a connection nothing bounds.
+  int CreateJob(int limit_ms) {
+    char uri[HTTP_MAX_URI];
+    cups_.assemble_uri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                       "/printers/%s", queue_.c_str());
+    ipp_t* request = cups_.new_request(IPP_OP_CREATE_JOB);
+    cups_.add_string(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    cups_.add_string(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cups_.user());
+    cups_.add_string(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
+    cups_.add_string(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr,
+                     "indefinite");
+    ipp_t* response = connection_->Call(
+        limit_ms, [&](http_t* http) { return cups_.do_request(http, request, "/"); });
+    int job = 0;
+    if (response != nullptr && Succeeded(cups_.last_error()) && Answered(*connection_)) {
+      ipp_attribute_t* id = cups_.find_attribute(response, "job-id", IPP_TAG_INTEGER);
+      if (id != nullptr) job = cups_.get_integer(id, 0);
+    }
+    if (response != nullptr) cups_.delete_ipp(response);
+    return job;
   }
 
   // The held job, complete, let go to print.

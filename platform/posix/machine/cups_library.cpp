@@ -40,7 +40,6 @@ const CupsLibrary* LoadCups(std::string& why) {
       Bind(handle, "cupsGetNamedDest", l.get_named_dest, missing);
       Bind(handle, "cupsGetOption", l.get_option, missing);
       Bind(handle, "cupsFreeDests", l.free_dests, missing);
-      Bind(handle, "cupsCreateJob", l.create_job, missing);
       Bind(handle, "cupsStartDocument", l.start_document, missing);
       Bind(handle, "cupsWriteRequestData", l.write_request_data, missing);
       Bind(handle, "cupsFinishDocument", l.finish_document, missing);
@@ -53,6 +52,7 @@ const CupsLibrary* LoadCups(std::string& why) {
       Bind(handle, "ippFindAttribute", l.find_attribute, missing);
       Bind(handle, "ippGetString", l.get_string, missing);
       Bind(handle, "ippGetBoolean", l.get_boolean, missing);
+      Bind(handle, "ippGetInteger", l.get_integer, missing);
       Bind(handle, "httpAssembleURIf", l.assemble_uri, missing);
       Bind(handle, "cupsLastError", l.last_error, missing);
       Bind(handle, "cupsLastErrorString", l.last_error_string, missing);

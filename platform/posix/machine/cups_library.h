@@ -20,7 +20,6 @@ struct CupsLibrary {
   decltype(&::cupsGetNamedDest) get_named_dest;
   decltype(&::cupsGetOption) get_option;
   decltype(&::cupsFreeDests) free_dests;
-  decltype(&::cupsCreateJob) create_job;
   decltype(&::cupsStartDocument) start_document;
   decltype(&::cupsWriteRequestData) write_request_data;
   decltype(&::cupsFinishDocument) finish_document;
@@ -33,6 +32,7 @@ struct CupsLibrary {
   decltype(&::ippFindAttribute) find_attribute;
   decltype(&::ippGetString) get_string;
   decltype(&::ippGetBoolean) get_boolean;
+  decltype(&::ippGetInteger) get_integer;
   decltype(&::httpAssembleURIf) assemble_uri;
   decltype(&::cupsLastError) last_error;
   decltype(&::cupsLastErrorString) last_error_string;
