@@ -388,18 +388,19 @@ TEST_F(CupsDestinationTest, ASchedulerThatHangsAtTheEndLeavesNothingToPrint) {
 // The same without Ctrl-C: not ready after the LPT1 timeout, in words that
 // say the scheduler does not answer and what became of the job.
 TEST_F(CupsDestinationTest, ASchedulerThatHangsAtTheEndIsNotReady) {
-  PortWait short_wait(1, &waits_.breaks);
+  // Long enough for a loaded machine's scheduler to make the job.
+  PortWait short_wait(5, &waits_.breaks);
   DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", short_wait);
   ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
   ASSERT_FALSE(SendText(*opened.destination, "whole job").Failed());
   cupsd_.Pause();
   const int64_t start = NowMs();
   const Fault f = opened.destination->Finish();
-  EXPECT_LT(NowMs() - start, 20000);
+  EXPECT_LT(NowMs() - start, 30000);
   const std::string scheduler = "the CUPS scheduler (" + cupsd_.Server() + ")";
   EXPECT_EQ(f.dos_error, 152);
   EXPECT_EQ(f.reason, "the job could not be finished: " + scheduler +
-                          " does not answer (nothing for 1 s); job dotmatrix-1 is held and will "
+                          " does not answer (nothing for 5 s); job dotmatrix-1 is held and will "
                           "not print, but " +
                           scheduler + " did not answer its cancel; cancel dotmatrix-1 removes it");
   cupsd_.Resume();

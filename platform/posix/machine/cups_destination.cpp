@@ -138,8 +138,9 @@ class CupsDestination : public Destination {
     const int limit = JobLimitMs(wait_);
     const ipp_status_t finished = connection_->Call(
         limit, [&](http_t* http) { return cups_.finish_document(http, queue_.c_str()); });
-    if (!Succeeded(finished) || !Answered(*connection_))
+    if (!Succeeded(finished) || !Answered(*connection_)) {
       return Abandon(JobFault("the job could not be finished: "));
+    }
     released_ = true;  // from here on, the job may print
     if (!Release(limit)) return Abandon(JobFault("the job could not be released: "));
     connection_.reset();
