@@ -159,9 +159,6 @@ TEST_F(CupsE2e, SchedulerStoppedWhileTheListIsShownIsNotReady) {
   ExpectTerminalGivenBack(run.pty);
 }
 
-// The scheduler hangs once the list is up: the first send waits for it,
-// and Ctrl-C ends the wait, however often it is pressed. A job the
-// scheduler makes from the request once it goes on is held, never printed.
 // The terminal read for `ms`, as a real one goes on being read.
 void ReadFor(MenuRun& run, int ms) {
   for (const int64_t end = NowMs() + ms; NowMs() < end;) {
@@ -169,15 +166,38 @@ void ReadFor(MenuRun& run, int ms) {
   }
 }
 
-class CupsHangs : public CupsE2e, public testing::WithParamInterface<int> {};
+// The scheduler hangs (cupsd under SIGSTOP) from the start or once the list
+// is up: the list appears all the same, the first send waits for it, and
+// Ctrl-C ends the wait, however often it is pressed. A job the scheduler
+// makes from the request once it goes on is held, never printed, as the
+// notice says.
+
+struct HangCase {
+  const char* name;
+  bool from_the_start;  // paused before the program starts, else once the list is up
+  int presses;
+  bool job_asked;  // the send got as far as asking for a job
+};
+
+const HangCase kHangCases[] = {
+    {"with_the_list_up_ctrl_c_once", false, 1, true},
+    {"with_the_list_up_ctrl_c_thrice", false, 3, true},
+    {"from_the_start", true, 1, false},
+};
+
+class CupsHangs : public CupsE2e, public testing::WithParamInterface<HangCase> {};
 
 TEST_P(CupsHangs, CtrlCEndsTheWaitAndNothingPrints) {
+  const HangCase& c = GetParam();
+  if (c.from_the_start) cupsd_.Pause();
   MenuRun run(kP2200, Env(), {}, "cups:dotmatrix");
-  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  // The look at the start does not wait for a scheduler that hangs.
+  ASSERT_TRUE(run.pty.WaitFor([&] { return run.FrameShown(run.pty); }, 20000))
+      << run.pty.ScreenText();
   cupsd_.Pause();
   run.pty.Send(kEnter);
   ReadFor(run, 500);
-  run.pty.Send(Times(GetParam(), kCtrlC));
+  run.pty.Send(Times(c.presses, kCtrlC));
   const bool ended = run.pty.WaitForEnd(20000);
   cupsd_.Resume();
   ASSERT_TRUE(ended) << "still waiting for the scheduler";
@@ -185,20 +205,18 @@ TEST_P(CupsHangs, CtrlCEndsTheWaitAndNothingPrints) {
   ExpectTerminalGivenBack(run.pty);
   const std::string after = AfterLeaving(run.pty);
   EXPECT_EQ(after.rfind("^C\r\r\n", 0), 0u) << after;
-  EXPECT_NE(after.find("LPT1 (cups:dotmatrix): the CUPS scheduler (" + cupsd_.Server() +
-                       ") did not answer the request for a job: one it makes later is held and "
-                       "will not print"),
-            std::string::npos)
-      << after;
-  for (const std::string& job : cupsd_.Jobs()) {
-    EXPECT_NE(cupsd_.ToolOutput("lpstat -l -o").find("job-hold-until-specified"), std::string::npos)
-        << job;
+  const std::string notice = "LPT1 (cups:dotmatrix): the CUPS scheduler (" + cupsd_.Server() +
+                             ") did not answer the request for a job: one it makes later is "
+                             "held and will not print";
+  EXPECT_EQ(after.find(notice) != std::string::npos, c.job_asked) << after;
+  if (!cupsd_.Jobs().empty()) {
+    EXPECT_NE(cupsd_.ToolOutput("lpstat -l -o").find("job-hold-until-specified"),
+              std::string::npos);
   }
   EXPECT_EQ(device_.Accepted(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, CupsHangs, testing::Values(1, 3),
-                         [](const auto& info) { return "ctrl_c_" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Paused, CupsHangs, testing::ValuesIn(kHangCases), CaseName());
 
 // A scheduler that takes connections and never answers, over TCP and over
 // a socket file: the list appears at once, the first send is not ready
