@@ -39,6 +39,13 @@ void CupsConnection::Close() {
 
 bool CupsConnection::Connect(int limit_ms) {
   Limit(limit_ms);
+  // Looked up once, not at every slice.
+  http_addrlist_t* addresses =
+      cups_.get_addresses(cups_.server(), AF_UNSPEC, std::to_string(cups_.port()).c_str());
+  if (addresses == nullptr) {
+    unreachable_ = true;
+    return false;
+  }
   wait_.Watching(true);
   for (;;) {
     if (breakable_ && wait_.Broken()) {
@@ -52,7 +59,7 @@ bool CupsConnection::Connect(int limit_ms) {
       timed_out_ = true;
       break;
     }
-    http_ = cups_.connect(cups_.server(), cups_.port(), nullptr, AF_UNSPEC, cups_.encryption(), 1,
+    http_ = cups_.connect(cups_.server(), cups_.port(), addresses, AF_UNSPEC, cups_.encryption(), 1,
                           slice, nullptr);
     if (http_ != nullptr) {
       cups_.set_timeout(http_, kSliceSeconds, KeepWaiting, this);
@@ -65,6 +72,7 @@ bool CupsConnection::Connect(int limit_ms) {
     }
   }
   wait_.Watching(false);
+  cups_.free_addresses(addresses);
   return http_ != nullptr;
 }
 

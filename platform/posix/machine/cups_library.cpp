@@ -34,6 +34,8 @@ const CupsLibrary* LoadCups(std::string& why) {
       Bind(handle, "ippPort", l.port, missing);
       Bind(handle, "cupsEncryption", l.encryption, missing);
       Bind(handle, "cupsSetPasswordCB2", l.set_password_cb, missing);
+      Bind(handle, "httpAddrGetList", l.get_addresses, missing);
+      Bind(handle, "httpAddrFreeList", l.free_addresses, missing);
       Bind(handle, "httpConnect2", l.connect, missing);
       Bind(handle, "httpClose", l.close, missing);
       Bind(handle, "httpSetTimeout", l.set_timeout, missing);

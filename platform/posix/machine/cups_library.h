@@ -14,6 +14,8 @@ struct CupsLibrary {
   decltype(&::ippPort) port;
   decltype(&::cupsEncryption) encryption;
   decltype(&::cupsSetPasswordCB2) set_password_cb;
+  decltype(&::httpAddrGetList) get_addresses;
+  decltype(&::httpAddrFreeList) free_addresses;
   decltype(&::httpConnect2) connect;
   decltype(&::httpClose) close;
   decltype(&::httpSetTimeout) set_timeout;
