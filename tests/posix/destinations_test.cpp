@@ -462,6 +462,22 @@ TEST_P(SilentSchedulerTest, CtrlCEndsTheWait) {
 INSTANTIATE_TEST_SUITE_P(Over, SilentSchedulerTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "tcp" : "socket_file"; });
 
+// A scheduler that refuses connections cannot be reached, at once, and is
+// named with its port.
+TEST(CupsUnreachable, IsNotReadyNamedWithItsPort) {
+  printers::RefusingPort port;
+  TempDir dir;
+  const std::string server = "127.0.0.1:" + std::to_string(port.Port());
+  setenv("CUPS_SERVER", server.c_str(), 1);
+  setenv("CUPS_SERVERROOT", dir.Path().c_str(), 1);
+  setenv("HOME", dir.Path().c_str(), 1);
+  Waits w;
+  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", w.wait);
+  EXPECT_EQ(opened.destination, nullptr);
+  EXPECT_EQ(opened.fault.dos_error, 152);
+  EXPECT_EQ(opened.fault.reason, "the CUPS scheduler (" + server + ") cannot be reached");
+}
+
 // A listener whose queue is full: the connect hangs, and after the LPT1
 // timeout it is not ready, in the timeout's words.
 class HangingConnect : public testing::Test {
