@@ -55,6 +55,13 @@ class TtySession : public Terminal {
   void ReadSize();
   // Our modes and the setup bytes sent: the screen up.
   void SetUp();
+  // The bytes that undo the setup as it stands, and what a resume sends.
+  void SetRestoreAndSetup();
+  // The keyboard protocol pushed (on) or popped, once the terminal has
+  // said it speaks it.
+  void KeyboardProtocol(bool on);
+  // Raises what key reports of signal keys in `bytes` stand for.
+  void RaiseSignalKeys(std::string& bytes);
 
   TerminalCaps caps_;
   std::string program_;
@@ -62,9 +69,12 @@ class TtySession : public Terminal {
   termios saved_modes_{};
   termios our_modes_{};
   std::string setup_bytes_;
-  StatusReplies replies_;  // asked at start only with mouse reporting
+  StatusReplies replies_;
   int rows_ = 24, cols_ = 80;
   bool mouse_ = false;
+  bool keyboard_ = false;     // the terminal speaks the keyboard protocol
+  bool keyboard_on_ = false;  // our level pushed now
+  bool watching_ = false;     // in a wait that Ctrl-C ends: the protocol popped
 };
 
 // Ignores SIGPIPE, so a closed pipe is an error to handle, not an end.
