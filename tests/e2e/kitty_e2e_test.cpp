@@ -24,6 +24,17 @@ bool OnPath(const std::string& binary) {
   return std::system(("command -v " + binary + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The line of digits Xvfb -displayfd writes, once it is complete.
+std::string DisplayNumber(const std::string& out) {
+  size_t from = 0;
+  for (size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+    std::string line = out.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+  }
+  return "";
+}
+
 struct KittyCase {
   const char* name;
   std::vector<std::string> keys;  // xdotool key names, typed one after another
@@ -63,10 +74,12 @@ TEST_P(Kitty, KeysComeAsKeyReportsAndTheProtocolIsPopped) {
   PtyTerminal xvfb;
   ASSERT_TRUE(
       xvfb.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
+  // Its own messages (a display already taken) come on the same terminal.
+  std::string number;
   ASSERT_TRUE(
-      xvfb.WaitFor([&] { return xvfb.Output().find('\n') != std::string::npos; }, 2 * kWaitMs))
+      xvfb.WaitFor([&] { return !(number = DisplayNumber(xvfb.Output())).empty(); }, 2 * kWaitMs))
       << xvfb.Output();
-  const std::string display = ":" + xvfb.Output().substr(0, xvfb.Output().find_first_of("\r\n"));
+  const std::string display = ":" + number;
   const std::map<std::string, std::string> env = {
       {"DISPLAY", display},  {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"XDG_CONFIG_HOME", d},
       {"XDG_CACHE_HOME", d}, {"XDG_RUNTIME_DIR", d},         {"HOME", d}};

@@ -105,7 +105,7 @@ const BreakCase kBreakCases[] = {
     {"ctrl_c_thrice_at_once", false, 3, 0},
     {"kill_once", true, 1, 0},
     {"kill_thrice_apart", true, 3, 30},
-    {"ctrl_c_once_with_the_keyboard_protocol", false, 1, 0, true},
+    {"ctrl_c_keyboard_protocol", false, 1, 0, true},
 };
 
 class BreakDuringSend : public testing::TestWithParam<BreakCase> {};
