@@ -82,9 +82,9 @@ int Mismatches(const PtyTerminal& t, const Fixture& f, std::string* report = nul
 class WineRun {
  public:
   WineRun(const MenuProgram& program, const std::string& lpt1,
-          std::map<std::string, std::string> env = {}, bool set_lpt1 = true)
+          std::map<std::string, std::string> env = {}, bool set_lpt1 = true,
+          RunOptions options = {})
       : program_(program) {
-    RunOptions options;
     options.env = std::move(env);
     options.env["WINEPREFIX"] = Env("WINEPREFIX");
     options.env["WINEDEBUG"] = "-all";
@@ -230,6 +230,24 @@ TEST_P(Screens, AMissingFolderIsReportedAtTheFirstTaggedEntry) {
   // The notice shows a backslash escaped, as every notice's text does.
   EXPECT_NE(After(run).find("LPT1 (C:\\\\no\\\\such\\\\folder\\\\lpt1.prn):"), std::string::npos)
       << After(run);
+}
+
+TEST_P(Screens, ASmallConsoleSaysSoAndStillWorks) {
+  // Wine sizes the console from the terminal at the start; it reports no
+  // later change of size.
+  RunOptions small;
+  small.rows = 24;
+  TempDir dir;
+  const std::string lpt1 = dir.Path() + "/printer.out";
+  WineRun run(GetParam(), WindowsPath(lpt1), {}, true, small);
+  const std::string kMessage = "80x25 needed: terminal too small";
+  ASSERT_TRUE(run.pty.WaitFor(
+      [&] { return run.pty.RowText(23).find(kMessage) != std::string::npos; }, kStartMs))
+      << run.pty.ScreenText();
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  ASSERT_TRUE(run.Finish(std::string(kSpace) + kEsc));
+  EXPECT_EQ(run.pty.End().code, 0);
+  EXPECT_EQ(Hex(ReadFile(lpt1)), Hex(EntryBytes(*GetParam().catalogue, 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Screens, testing::ValuesIn(kPrograms), CaseName());
