@@ -214,26 +214,28 @@ TEST_P(ProgramScreens, MouseMovesTheBarAndTheRightButtonEndsTheList) {
   const int col = 40;
   auto move_to = [&](int row) { run.pty.Send(SgrMouse(35, col, row, true)); };  // motion, no button
   move_to(10);  // where the pointer is; nothing moves yet
-  move_to(13);
+  move_to(11);
   ASSERT_TRUE(run.WaitForBarRow(kTop + 2)) << run.pty.ScreenText();
   // Tags item 2. The key reader centres the pointer again for every key, so
   // a move that came along with the key is not looked for.
   run.pty.Send(kSpace);
   ASSERT_TRUE(
       run.pty.WaitFor([&] { return run.pty.CellAt(kTop + 1, p.left + 1).glyph == "√"; }, kWaitMs));
-  move_to(16);
+  move_to(12);  // one row, one entry, either way
   ASSERT_TRUE(run.WaitForBarRow(kTop + 3)) << run.pty.ScreenText();
-  move_to(13);
+  move_to(11);
   ASSERT_TRUE(run.WaitForBarRow(kTop + 2));
   move_to(10);
   ASSERT_TRUE(run.WaitForBarRow(kTop + 1));
-  move_to(7);  // no wrap at the top
+  move_to(9);  // no wrap at the top
   run.pty.Settle(100);
   EXPECT_EQ(run.BarRow(), kTop + 1);
+  move_to(12);  // a jump of three rows: three entries
+  ASSERT_TRUE(run.WaitForBarRow(kTop + 4)) << run.pty.ScreenText();
   move_to(10);
   ASSERT_TRUE(run.WaitForBarRow(kTop + 2));
   // The right button ends the list as Esc does: item 3 is not tagged by it.
-  move_to(13);
+  move_to(11);
   ASSERT_TRUE(run.WaitForBarRow(kTop + 3));
   ASSERT_TRUE(run.Finish(SgrMouse(2, col, 13, true) + SgrMouse(2, col, 13, false)));
   EXPECT_EQ(Hex(run.Sent()), Hex(EntryBytes(*p.catalogue, 2)));
