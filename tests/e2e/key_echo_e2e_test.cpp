@@ -104,6 +104,19 @@ TEST_F(KeyEcho, MouseReportsReachGetKeyAsPseudoKeys) {
   Expect("k", 107, "a key after the mouse");
 }
 
+// A terminal that loses a button's release (the pointer left the window):
+// the button repeats until the user types, and the key goes through.
+TEST_F(KeyEcho, AKeyLetsGoOfAButtonWhoseReleaseWasLost) {
+  Expect(SgrMouse(2, 40, 12, true), 132, "right button down, never released");
+  pty_.WaitFor([&] { return CountShown() >= count_ + 1; }, kWaitMs);
+  pty_.Send("k");  // the repeat may show once more before it
+  ASSERT_TRUE(pty_.WaitForText(" last 107 ", kWaitMs)) << pty_.RowText(2);
+  count_ = CountShown();
+  pty_.Settle(500, 1000);
+  EXPECT_EQ(CountShown(), count_) << "the button repeats no more";
+  EXPECT_NE(pty_.RowText(2).find(" last 107 "), std::string::npos);
+}
+
 TEST_F(KeyEcho, CtrlCEndsWithCaretCAnd255OnARestoredTerminal) {
   Expect("z", 122, "z");
   pty_.Send(kCtrlC);

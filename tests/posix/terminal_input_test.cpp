@@ -197,6 +197,24 @@ TEST_F(MouseTest, X10ReleaseLetsGoOfBothButtons) {
   EXPECT_EQ(Read()[0], 0);
 }
 
+// A button stays down until its release, however often it is read (the key
+// reader repeats it), but a key lets go of it: the terminal lost the release.
+TEST_F(MouseTest, AKeyLetsGoOfAButtonWhoseReleaseWasLost) {
+  Send(MotionTo(10, 10));
+  Send(Sgr(2, 10, 10));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Read()[0], 2) << i;
+  Send("k");
+  EXPECT_EQ(Read()[0], 0);
+  EXPECT_EQ(Drain(in_), (std::vector<KeyStroke>{{0x25, 'k'}}));
+  EXPECT_EQ(Call(5, 1).bx, 1) << "the press still counted once";
+
+  // A click that comes with the key still shows, once.
+  Send(Sgr(0, 10, 10) + "j");
+  EXPECT_EQ(Read()[0], 1);
+  EXPECT_EQ(Read()[0], 0);
+  EXPECT_EQ(Drain(in_), (std::vector<KeyStroke>{{0x24, 'j'}}));
+}
+
 TEST_F(MouseTest, MouseReportsTypeNoKeys) {
   Send(MotionTo(1, 1) + Sgr(0, 1, 1) + Sgr(0, 1, 1, true) + Sgr(64, 1, 1) + "k");
   EXPECT_EQ(Drain(in_), (std::vector<KeyStroke>{{0x25, 'k'}}));

@@ -56,6 +56,12 @@ void MouseDriver::Button(int button, bool pressed, int col, int row) {
 
 void MouseDriver::Wheel(int notches) { Pend(0, notches); }
 
+void MouseDriver::ReleaseAll() {
+  for (int b = 0; b < 2; ++b) {
+    if (down_[b]) Button(b, false, last_col_, last_row_);
+  }
+}
+
 void MouseDriver::Interrupt33(pc::Registers& regs) {
   uint16_t buttons = static_cast<uint16_t>((down_[0] ? 1 : 0) | (down_[1] ? 2 : 0));
   switch (regs.ax) {

@@ -38,6 +38,10 @@ class MouseDriver {
   // a click), but the next motion is measured from that cell.
   void Button(int button /*0 left, 1 right, 2 middle*/, bool pressed, int col, int row);
   void Wheel(int notches /*negative: up*/);
+  // Lets go of every button that is down, where the pointer was last
+  // reported (a keystroke: a user who types has let go, whatever release
+  // the terminal lost).
+  void ReleaseAll();
   void Interrupt33(pc::Registers& regs);
   // Something happened since the last function 3 query, or movement waits
   // for the next one (for the idle wait).

@@ -2,6 +2,8 @@
 // state: a byte-by-byte decoder (xterm, VTE, rxvt, Linux console, tmux,
 // screen; SGR mouse reports), a lone Esc delivered after a short timeout.
 // Ctrl-C is the PC's Ctrl-Break: it raises the break flag and types nothing.
+// A key lets go of a mouse button still down: a release the terminal lost
+// must not keep the button repeating ahead of every key.
 // Bytes are decoded only while the type-ahead buffer has room; the rest of
 // a read is held until the program has taken keys, and no key is dropped.
 #pragma once
