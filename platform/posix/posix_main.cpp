@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/posix/machine/input_trace.h"
+#include "platform/posix/machine/notice_text.h"
 #include "platform/posix/machine/settings.h"
 #include "platform/posix/machine/virtual_pc.h"
 #include "platform/posix/program_about.h"
@@ -108,8 +110,21 @@ int main(int argc, char** argv) {
     return kNoTerminalExit;
   }
 
-  static vpc::TtySession tty;
+  // Opened before the terminal is taken, so that a refusal reads plainly.
+  static vpc::InputTrace trace;
   std::string why;
+  if (!settings.trace_path.empty()) {
+    const char* term = std::getenv("TERM");
+    const std::string header =
+        program + " input trace, TERM=" + vpc::NoticeText(term ? term : "", vpc::LocaleIsUtf8());
+    if (!trace.Open(settings.trace_path, header, why)) {
+      std::fprintf(stderr, "%s: VPC_TRACE=%s: cannot record a trace there: %s\n", program.c_str(),
+                   vpc::NoticeText(settings.trace_path, vpc::LocaleIsUtf8()).c_str(), why.c_str());
+      return kNoTerminalExit;
+    }
+  }
+
+  static vpc::TtySession tty;
   if (!tty.Open(why)) {
     std::fprintf(stderr, "%s: needs a terminal (%s)\n", program.c_str(), why.c_str());
     return kNoTerminalExit;
@@ -131,6 +146,7 @@ int main(int argc, char** argv) {
   tty.Start(program, mouse);
   static vpc::VirtualPc machine(settings, mouse, traits, tty);
   if (!notice.empty()) machine.Notice(notice);
+  if (trace.IsOpen()) machine.TraceInput(&trace);
   pc::SetPc(machine);
   ProgramMain();
   pc::Terminate(0);

@@ -8,6 +8,7 @@ TerminalInput::TerminalInput(InputOptions options) : decoder_(*this, options.esc
 
 void TerminalInput::Feed(const uint8_t* data, size_t size, int64_t now_ms) {
   if (size == 0) return;
+  if (trace_) trace_->Read(data, size, now_ms);
   if (!Holding()) {
     decoder_.Arrive(now_ms);  // else these follow held bytes of an earlier read
     // The usual read, a key or a few: room for all it can yield (two
@@ -34,6 +35,13 @@ void TerminalInput::Continue() {
   }
 }
 
+void TerminalInput::Expire(int64_t now_ms) {
+  if (Holding()) return;
+  const int64_t deadline = decoder_.Deadline();
+  if (trace_ && deadline >= 0 && now_ms >= deadline) trace_->Expire(now_ms);
+  decoder_.Expire(now_ms);
+}
+
 void TerminalInput::ClearTypeAhead() {
   keyboard_.Clear();
   held_.clear();
@@ -51,14 +59,20 @@ void TerminalInput::OnKey(const KeyEvent& key) {
   // user who types has let go of it, even when the terminal lost the release.
   mouse_.ReleaseAll();
   if (key.key == Key::kChar && (key.mods & kModCtrl) && (key.ch == 'c' || key.ch == 'C')) {
+    if (trace_) trace_->Key(key, InputTrace::Outcome::kBreak);
     break_ = true;
     return;
   }
-  KeyStroke stroke;
-  if (PcKeystroke(key, stroke)) keyboard_.Push(stroke);
+  KeyStroke stroke{0, 0};
+  const bool typed = PcKeystroke(key, stroke);
+  if (trace_) {
+    trace_->Key(key, typed ? InputTrace::Outcome::kStroke : InputTrace::Outcome::kNone, stroke);
+  }
+  if (typed) keyboard_.Push(stroke);
 }
 
 void TerminalInput::OnMouse(const MouseEvent& e) {
+  if (trace_) trace_->Mouse(e);
   switch (e.kind) {
     case MouseEvent::Kind::kMotion:
       mouse_.Motion(e.col, e.row);

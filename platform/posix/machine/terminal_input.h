@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/posix/machine/input_trace.h"
 #include "platform/posix/machine/keyboard_bios.h"
 #include "platform/posix/machine/mouse_driver.h"
 #include "platform/posix/terminal/key_decoder.h"
@@ -42,12 +43,13 @@ class TerminalInput : private InputSink {
   // Expire must be called; -1 when nothing waits. Nothing expires while
   // bytes that came with it are held.
   int64_t Deadline() const { return Holding() ? -1 : decoder_.Deadline(); }
-  void Expire(int64_t now_ms) {
-    if (!Holding()) decoder_.Expire(now_ms);
-  }
+  void Expire(int64_t now_ms);
   void SetEscTimeout(int ms) { decoder_.SetEscTimeout(ms); }
   // Ctrl-C seen since the last call.
   bool TakeBreak();
+
+  // Records every read and what it became from now on (nullptr: nothing).
+  void SetTrace(InputTrace* trace) { trace_ = trace; }
 
   KeyboardBios& Keyboard() { return keyboard_; }
   MouseDriver& Mouse() { return mouse_; }
@@ -62,6 +64,7 @@ class TerminalInput : private InputSink {
   std::string held_;  // from held_from_ on: read, not yet decoded
   size_t held_from_ = 0;
   bool break_ = false;
+  InputTrace* trace_ = nullptr;
 };
 
 }  // namespace vpc

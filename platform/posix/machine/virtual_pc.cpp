@@ -90,8 +90,16 @@ void VirtualPc::ShowStatus(const std::string& line) {
   Flush();
 }
 
+void VirtualPc::TraceInput(InputTrace* trace) {
+  trace_ = trace;
+  input_.SetTrace(trace);
+}
+
 void VirtualPc::Exit(uint8_t code) {
   Flush();
+  if (trace_ && !trace_->Failure().empty()) {
+    notices_.push_back("the input trace (VPC_TRACE) stopped early: " + trace_->Failure());
+  }
   terminal_.End(code, output_, notices_);
   std::abort();  // End does not come back
 }

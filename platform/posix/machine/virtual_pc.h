@@ -49,6 +49,9 @@ class VirtualPc : public pc::Services, public DosHost {
 
   // Sends what changed on the screen since the last frame.
   void Flush();
+  // Records the terminal's input from now on (VPC_TRACE); a trace that
+  // stops early is named in a notice at the end.
+  void TraceInput(InputTrace* trace);
 
   const VideoBios& Video() const { return video_; }
   bool BreakSeen() const { return break_seen_; }
@@ -66,6 +69,7 @@ class VirtualPc : public pc::Services, public DosHost {
   VideoBios video_;
   Renderer renderer_;
   TerminalInput input_;
+  InputTrace* trace_ = nullptr;
   DosDevices dos_;
   bool mouse_;
   bool break_seen_ = false;

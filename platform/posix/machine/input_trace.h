@@ -1,0 +1,66 @@
+// A record of what the terminal sent and what it became (VPC_TRACE=FILE),
+// for a user to send with a report of a terminal that misbehaves. Only the
+// terminal's input goes in, never what is sent to the printer. One line per
+// read and per decoded event, written at once, so that a run ended by a
+// signal keeps everything up to it:
+//
+//   # p2200menu input trace, TERM=xterm-256color
+//   @0 read "\033[A"                  bytes as a C string (octal escapes)
+//   key Up -> 48 00                    the key and its PC keystroke (scan, char)
+//   @35 read "\033"
+//   @55 expire                         a lone Esc's wait ran out
+//   key Esc -> 01 1B
+//   @90 read "\033[<35;41;13M"
+//   mouse motion 40,12                 0-based cell
+//
+// Times are milliseconds from the first read. A key the PC has no keystroke
+// for shows "-> none", Ctrl-C "-> break". A file replays through the
+// terminal input to the same event lines (tests/posix/recorded_keys_test).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/posix/machine/keyboard_bios.h"
+#include "platform/posix/terminal/key_event.h"
+
+namespace vpc {
+
+class InputTrace {
+ public:
+  enum class Outcome : uint8_t { kStroke, kNone, kBreak };
+
+  InputTrace() = default;
+  ~InputTrace();
+  InputTrace(const InputTrace&) = delete;
+  InputTrace& operator=(const InputTrace&) = delete;
+
+  // Creates or empties the file, readable by its owner alone, and writes
+  // `header` as a comment line. Refuses a symbolic link and anything but a
+  // regular file. False, with the reason in plain words, when it cannot.
+  bool Open(const std::string& path, const std::string& header, std::string& why);
+  bool IsOpen() const { return fd_ >= 0; }
+  // Why the trace stopped early (a write failed); empty while all is well.
+  const std::string& Failure() const { return failure_; }
+
+  void Read(const uint8_t* data, size_t size, int64_t now_ms);
+  void Expire(int64_t now_ms);
+  void Key(const KeyEvent& key, Outcome outcome, KeyStroke stroke = {0, 0});
+  void Mouse(const MouseEvent& mouse);
+
+  // The line parts, also for reading a trace back.
+  static std::string Quoted(const uint8_t* data, size_t size);
+  static std::string KeyName(const KeyEvent& key);
+
+ private:
+  void Stamp(int64_t now_ms);
+  void Line(std::string line);
+
+  int fd_ = -1;
+  bool started_ = false;
+  int64_t start_ms_ = 0;
+  std::string failure_;
+};
+
+}  // namespace vpc
