@@ -90,6 +90,20 @@ int AnswerCommandLine(int argc, char** argv) {
   return 0;
 }
 
+// VPC_TRACE's file, opened before the terminal is taken so that a refusal
+// reads plainly. False, said on standard error, when it cannot be.
+bool OpenTrace(const std::string& program, const std::string& path, vpc::InputTrace& trace) {
+  const char* term = std::getenv("TERM");
+  const bool utf8 = vpc::LocaleIsUtf8();
+  const std::string header =
+      program + " input trace, TERM=" + vpc::NoticeText(term ? term : "", utf8);
+  std::string why;
+  if (trace.Open(path, header, why)) return true;
+  std::fprintf(stderr, "%s: VPC_TRACE=%s: cannot record a trace there: %s\n", program.c_str(),
+               vpc::NoticeText(path, utf8).c_str(), why.c_str());
+  return false;
+}
+
 }  // namespace
 
 namespace vpc {
@@ -110,21 +124,8 @@ int main(int argc, char** argv) {
     return kNoTerminalExit;
   }
 
-  // Opened before the terminal is taken, so that a refusal reads plainly.
-  static vpc::InputTrace trace;
-  std::string why;
-  if (!settings.trace_path.empty()) {
-    const char* term = std::getenv("TERM");
-    const std::string header =
-        program + " input trace, TERM=" + vpc::NoticeText(term ? term : "", vpc::LocaleIsUtf8());
-    if (!trace.Open(settings.trace_path, header, why)) {
-      std::fprintf(stderr, "%s: VPC_TRACE=%s: cannot record a trace there: %s\n", program.c_str(),
-                   vpc::NoticeText(settings.trace_path, vpc::LocaleIsUtf8()).c_str(), why.c_str());
-      return kNoTerminalExit;
-    }
-  }
-
   static vpc::TtySession tty;
+  std::string why;
   if (!tty.Open(why)) {
     std::fprintf(stderr, "%s: needs a terminal (%s)\n", program.c_str(), why.c_str());
     return kNoTerminalExit;
@@ -135,6 +136,10 @@ int main(int argc, char** argv) {
   std::string notice;
   vpc::FitRowsToAdapter(settings, notice);
   const bool mouse = settings.mouse && caps.mouse;
+  static vpc::InputTrace trace;
+  if (!settings.trace_path.empty() && !OpenTrace(program, settings.trace_path, trace)) {
+    return kNoTerminalExit;
+  }
 
   vpc::TerminalTraits traits;
   traits.utf8 = vpc::LocaleIsUtf8();
