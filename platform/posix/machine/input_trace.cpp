@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -20,12 +19,8 @@ static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::kF12) + 1);
 
 constexpr const char* kMouseKinds[] = {"motion", "press", "release", "wheel-up", "wheel-down"};
 constexpr const char* kButtons[] = {"left", "right", "middle"};
-
-std::string Hex2(uint8_t b) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", b);
-  return text;
-}
+constexpr const char* kOutcomes[] = {"", "none", "break"};
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
 
@@ -51,7 +46,9 @@ bool InputTrace::Open(const std::string& path, const std::string& header, std::s
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
-  Line("# " + header);
+  Put("# ");
+  Put(header.c_str());
+  End();
   if (fd_ < 0) {
     why = failure_;
     return false;
@@ -59,106 +56,144 @@ bool InputTrace::Open(const std::string& path, const std::string& header, std::s
   return true;
 }
 
-void InputTrace::Stamp(int64_t now_ms) {
+void InputTrace::PutTime(int64_t now_ms) {
   if (!started_) {
     started_ = true;
     start_ms_ = now_ms;
   }
+  PutChar('@');
+  PutNumber(now_ms - start_ms_);
 }
 
 void InputTrace::Read(const uint8_t* data, size_t size, int64_t now_ms) {
-  Stamp(now_ms);
-  Line("@" + std::to_string(now_ms - start_ms_) + " read " + Quoted(data, size));
+  PutTime(now_ms);
+  // As a C string with three-digit octal escapes: unlike \x, a digit after
+  // one cannot run into it, so the text pastes into a C++ test as it is.
+  Put(" read \"");
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t b = data[i];
+    if (b == '"' || b == '\\') PutChar('\\');
+    if (b >= 0x20 && b < 0x7F) {
+      PutChar(static_cast<char>(b));
+    } else {
+      PutChar('\\');
+      for (int shift = 6; shift >= 0; shift -= 3)
+        PutChar(static_cast<char>('0' + ((b >> shift) & 7)));
+    }
+  }
+  PutChar('"');
+  End();
 }
 
 void InputTrace::Expire(int64_t now_ms) {
-  Stamp(now_ms);
-  Line("@" + std::to_string(now_ms - start_ms_) + " expire");
+  PutTime(now_ms);
+  Put(" expire");
+  End();
 }
 
 void InputTrace::Key(const KeyEvent& key, Outcome outcome, KeyStroke stroke) {
-  std::string line = "key " + KeyName(key) + " -> ";
-  switch (outcome) {
-    case Outcome::kStroke:
-      line += Hex2(stroke.scan) + " " + Hex2(stroke.ch);
-      break;
-    case Outcome::kNone:
-      line += "none";
-      break;
-    case Outcome::kBreak:
-      line += "break";
-      break;
+  Put("key ");
+  PutKeyName(key);
+  Put(" -> ");
+  if (outcome == Outcome::kStroke) {
+    PutHex(stroke.scan);
+    PutChar(' ');
+    PutHex(stroke.ch);
+  } else {
+    Put(kOutcomes[static_cast<int>(outcome)]);
   }
-  Line(std::move(line));
+  End();
 }
 
 void InputTrace::Mouse(const MouseEvent& m) {
-  std::string line = std::string("mouse ") + kMouseKinds[static_cast<int>(m.kind)];
+  Put("mouse ");
+  Put(kMouseKinds[static_cast<int>(m.kind)]);
   if (m.kind == MouseEvent::Kind::kPress || m.kind == MouseEvent::Kind::kRelease) {
-    line += " ";
-    line += m.button >= 0 && m.button <= 2 ? kButtons[m.button] : "any";
+    PutChar(' ');
+    Put(m.button >= 0 && m.button <= 2 ? kButtons[m.button] : "any");
   }
-  line += " " + std::to_string(m.col) + "," + std::to_string(m.row);
-  Line(std::move(line));
+  PutChar(' ');
+  PutNumber(m.col);
+  PutChar(',');
+  PutNumber(m.row);
+  End();
 }
 
-std::string InputTrace::Quoted(const uint8_t* data, size_t size) {
-  // Octal escapes, three digits each: unlike \x, a digit after one cannot
-  // run into it, so the text pastes into a C++ test as it is.
-  std::string q = "\"";
-  for (size_t i = 0; i < size; ++i) {
-    uint8_t b = data[i];
-    if (b == '"' || b == '\\') {
-      q += '\\';
-      q += static_cast<char>(b);
-    } else if (b >= 0x20 && b < 0x7F) {
-      q += static_cast<char>(b);
-    } else {
-      char esc[5];
-      std::snprintf(esc, sizeof esc, "\\%03o", b);
-      q += esc;
-    }
-  }
-  return q + "\"";
-}
-
-std::string InputTrace::KeyName(const KeyEvent& key) {
-  std::string name;
-  if (key.mods & kModCtrl) name += "Ctrl+";
-  if (key.mods & kModAlt) name += "Alt+";
-  if (key.mods & kModShift) name += "Shift+";
+void InputTrace::PutKeyName(const KeyEvent& key) {
+  if (key.mods & kModCtrl) Put("Ctrl+");
+  if (key.mods & kModAlt) Put("Alt+");
+  if (key.mods & kModShift) Put("Shift+");
   const auto index = static_cast<size_t>(key.key);
   if (key.key != Key::kChar) {
-    name += index < std::size(kKeyNames) ? kKeyNames[index] : "key" + std::to_string(index);
+    if (index < std::size(kKeyNames)) {
+      Put(kKeyNames[index]);
+    } else {
+      Put("key");
+      PutNumber(static_cast<int64_t>(index));
+    }
   } else if (key.ch == ' ') {
-    name += "Space";
+    Put("Space");
   } else if (key.ch > ' ' && key.ch < 0x7F) {
-    name += static_cast<char>(key.ch);
+    PutChar(static_cast<char>(key.ch));
   } else {
-    char code[12];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(key.ch));
-    name += code;
+    Put("U+");
+    const auto code = static_cast<uint32_t>(key.ch);
+    if (code > 0xFFFF) PutHex(static_cast<uint8_t>(code >> 16));
+    PutHex(static_cast<uint8_t>(code >> 8));
+    PutHex(static_cast<uint8_t>(code));
   }
-  return name;
 }
 
-// Written at once: a run that a signal ends keeps every line before it. A
-// write that fails ends the trace, and says why at the end of the run.
-void InputTrace::Line(std::string line) {
-  if (fd_ < 0) return;
-  line += '\n';
+void InputTrace::Put(const char* text) {
+  while (*text != '\0') PutChar(*text++);
+}
+
+void InputTrace::PutChar(char c) {
+  if (length_ == sizeof line_) Flush();
+  line_[length_++] = c;
+}
+
+void InputTrace::PutNumber(int64_t n) {
+  if (n < 0) {
+    PutChar('-');
+    n = -n;
+  }
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && count < 20);
+  while (count > 0) PutChar(digits[--count]);
+}
+
+void InputTrace::PutHex(uint8_t b) {
+  PutChar(kHexDigits[b >> 4]);
+  PutChar(kHexDigits[b & 15]);
+}
+
+// Each line is written as it ends: a run that a signal ends keeps every
+// line before it.
+void InputTrace::End() {
+  PutChar('\n');
+  Flush();
+}
+
+// A write that fails ends the trace, which says why at the end of the run.
+void InputTrace::Flush() {
   size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = write(fd_, line.data() + done, line.size() - done);
+  while (fd_ >= 0 && done < length_) {
+    ssize_t n = write(fd_, line_ + done, length_ - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failure_ = n < 0 ? std::strerror(errno) : "nothing was written";
       close(fd_);
       fd_ = -1;
-      return;
+    } else {
+      done += static_cast<size_t>(n);
     }
-    done += static_cast<size_t>(n);
   }
+  length_ = 0;
 }
 
 }  // namespace vpc

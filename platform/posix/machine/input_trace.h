@@ -49,18 +49,24 @@ class InputTrace {
   void Key(const KeyEvent& key, Outcome outcome, KeyStroke stroke = {0, 0});
   void Mouse(const MouseEvent& mouse);
 
-  // The line parts, also for reading a trace back.
-  static std::string Quoted(const uint8_t* data, size_t size);
-  static std::string KeyName(const KeyEvent& key);
-
  private:
-  void Stamp(int64_t now_ms);
-  void Line(std::string line);
+  // A line is put together in a small buffer, written out whenever it
+  // fills, and ended by End: nothing is allocated per event.
+  void Put(const char* text);
+  void PutChar(char c);
+  void PutNumber(int64_t n);
+  void PutHex(uint8_t b);
+  void PutTime(int64_t now_ms);
+  void PutKeyName(const KeyEvent& key);
+  void End();
+  void Flush();
 
   int fd_ = -1;
   bool started_ = false;
   int64_t start_ms_ = 0;
   std::string failure_;
+  char line_[256];
+  size_t length_ = 0;
 };
 
 }  // namespace vpc
