@@ -8,13 +8,15 @@
 #include <cstring>
 #include <string>
 
+#include "platform/machine/notice_text.h"
+#include "platform/machine/settings.h"
+#include "platform/machine/virtual_pc.h"
 #include "platform/pc.h"
-#include "platform/posix/machine/input_trace.h"
-#include "platform/posix/machine/notice_text.h"
-#include "platform/posix/machine/settings.h"
-#include "platform/posix/machine/virtual_pc.h"
+#include "platform/posix/lpt1/posix_lpt1.h"
 #include "platform/posix/program_about.h"
+#include "platform/posix/terminal/input_trace.h"
 #include "platform/posix/terminal/terminal_caps.h"
+#include "platform/posix/terminal/terminal_host.h"
 #include "platform/posix/terminal/tty_session.h"
 #include "platform/program.h"
 
@@ -135,7 +137,9 @@ int main(int argc, char** argv) {
   vpc::FitAdapterToTerminal(settings, caps.colours, no_color != nullptr && *no_color != '\0');
   std::string notice;
   vpc::FitRowsToAdapter(settings, notice);
-  const bool mouse = settings.mouse && caps.mouse;
+  const bool mouse =
+      settings.mouse && caps.mouse &&
+      !vpc::InsideGnuScreen(std::getenv("TERM"), std::getenv("STY"), std::getenv("TMUX"));
   static vpc::InputTrace trace;
   if (!settings.trace_path.empty() && !OpenTrace(program, settings.trace_path, trace)) {
     return kNoTerminalExit;
@@ -149,9 +153,11 @@ int main(int argc, char** argv) {
   traits.cols = tty.Cols();
 
   tty.Start(program, mouse);
-  static vpc::VirtualPc machine(settings, mouse, traits, tty);
+  static vpc::TerminalHost host(traits, vpc::InputOptions{settings.esc_delay_ms}, tty);
+  if (trace.IsOpen()) host.TraceInput(&trace);
+  static vpc::PosixLpt1 lpt1(settings.lpt1_timeout_s, [] { return tty.EventFd(); });
+  static vpc::VirtualPc machine(settings, mouse, host, lpt1);
   if (!notice.empty()) machine.Notice(notice);
-  if (trace.IsOpen()) machine.TraceInput(&trace);
   pc::SetPc(machine);
   ProgramMain();
   pc::Terminate(0);

@@ -24,7 +24,28 @@
 namespace e2e {
 
 // The terminal, its keys and its checks come from tests/support.
-using namespace termtest;
+using termtest::AfterLeaving;
+using termtest::Ansi;
+using termtest::Cell;
+using termtest::DetachedRun;
+using termtest::ExpectTerminalGivenBack;
+using termtest::FileExists;
+using termtest::kCtrlC;
+using termtest::kDown;
+using termtest::kEnd;
+using termtest::kEnter;
+using termtest::kEsc;
+using termtest::kSpace;
+using termtest::kUp;
+using termtest::kWaitMs;
+using termtest::PtyTerminal;
+using termtest::ReadFile;
+using termtest::ReplayUntilLeft;
+using termtest::RunDetached;
+using termtest::RunOptions;
+using termtest::SgrMouse;
+using termtest::TempDir;
+using termtest::Times;
 using tests::CaseName;
 
 // One program and where its window stands (1-based columns and rows).
@@ -66,6 +87,21 @@ inline std::string CellsText(const PtyTerminal& t, int row, int col, int n) {
   std::string s;
   for (int c = col; c < col + n; ++c) s += t.CellAt(row - 1, c - 1).glyph;
   return s;
+}
+
+// Rows 1 to 25 blank in the terminal's own colours as the program left
+// them: a terminal without an alternate screen keeps nothing of the run.
+inline void ExpectCleared(const PtyTerminal& run) {
+  PtyTerminal shown;
+  ReplayUntilLeft(run, shown);
+  for (int row = 0; row < 25; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      Cell c = shown.CellAt(row, col);
+      ASSERT_TRUE(c.glyph == " " && c.bg == -1 && c.fg == -1)
+          << "row " << row + 1 << " col " << col + 1 << "\n"
+          << shown.ScreenText();
+    }
+  }
 }
 
 // One program in an 80x25 pseudo-terminal (unless told otherwise) whose LPT1

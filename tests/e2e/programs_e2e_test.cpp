@@ -14,20 +14,6 @@
 namespace e2e {
 namespace {
 
-// Rows 1 to 25 blank, white on black, as the program left them.
-void ExpectCleared(const PtyTerminal& run) {
-  PtyTerminal shown;
-  ReplayUntilLeft(run, shown);
-  for (int row = 0; row < 25; ++row) {
-    for (int col = 0; col < 80; ++col) {
-      Cell c = shown.CellAt(row, col);
-      ASSERT_TRUE(c.glyph == " " && c.bg == Ansi(0))
-          << "row " << row + 1 << " col " << col + 1 << "\n"
-          << shown.ScreenText();
-    }
-  }
-}
-
 TEST(ProgramsE2e, TheRunOfTheOverviewSendsItalicsAndDoubleWide) {
   MenuRun run(kPrograms[0]);
   ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
@@ -125,8 +111,8 @@ TEST(ProgramsE2e, TraceRecordsWhatTheTerminalSentAndWhatItBecame) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   const std::string text = ReadFile(trace);
   EXPECT_EQ(text.rfind("# p2200menu input trace, TERM=", 0), 0u) << text;
-  const char* const kLines[] = {"read \"\\033[B\"\nkey Down -> 50 00\n", "\\033[<31;41;12M",
-                                "\nmouse motion 40,11\n", "key Enter -> 1C 0D\n"};
+  const char* const kLines[] = {"read \"\\033[B\"\nkey Down\n", "\\033[<31;41;12M",
+                                "\nmouse motion 40,11\n", "key Enter\n"};
   for (const char* line : kLines) EXPECT_NE(text.find(line), std::string::npos) << line << text;
   std::istringstream lines(text);
   int64_t last_ms = -1;

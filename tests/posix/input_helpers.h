@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/machine/input_trace.h"
-#include "platform/posix/machine/keyboard_bios.h"
-#include "platform/posix/machine/terminal_input.h"
+#include "platform/machine/keyboard_bios.h"
+#include "platform/posix/terminal/input_trace.h"
+#include "tests/posix/joined_input.h"
 
 namespace vpc {
 
@@ -29,13 +29,13 @@ inline void PrintTo(KeyStroke k, std::ostream* os) {
 
 namespace input_test {
 
-inline void Feed(vpc::TerminalInput& in, std::string_view bytes, int64_t now_ms) {
+inline void Feed(input_test::JoinedInput& in, std::string_view bytes, int64_t now_ms) {
   in.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now_ms);
 }
 
 // Everything in the keyboard buffer, read through int 16h function 00h,
 // with what is held decoded as room is made.
-inline std::vector<vpc::KeyStroke> Drain(vpc::TerminalInput& in) {
+inline std::vector<vpc::KeyStroke> Drain(input_test::JoinedInput& in) {
   std::vector<vpc::KeyStroke> keys;
   for (;;) {
     in.Continue();
@@ -51,13 +51,13 @@ inline std::vector<vpc::KeyStroke> Drain(vpc::TerminalInput& in) {
 }
 
 // Lets whatever waits (a lone Esc) settle at its deadline.
-inline void Settle(vpc::TerminalInput& in) {
+inline void Settle(input_test::JoinedInput& in) {
   if (in.Deadline() >= 0) in.Expire(in.Deadline());
 }
 
 // The keystrokes of bytes that arrive in one read, then a pause.
 inline std::vector<vpc::KeyStroke> Decode(std::string_view bytes) {
-  vpc::TerminalInput in;
+  input_test::JoinedInput in;
   Feed(in, bytes, 0);
   Settle(in);
   return Drain(in);
@@ -97,7 +97,7 @@ inline bool Unquote(std::string_view q, std::string& bytes) {
 // input, taking the keys as a program would. What that input traced (into
 // `scratch`, a file path) is returned; empty when the trace is broken.
 inline std::string Replay(const std::string& trace, const std::string& scratch) {
-  vpc::TerminalInput in;
+  JoinedInput in;
   vpc::InputTrace replay;
   std::string why;
   if (!replay.Open(scratch, "replay", why)) return "";

@@ -1,6 +1,6 @@
 // The input trace (VPC_TRACE): what it writes for each read and event, the
 // file it makes, and the files it refuses.
-#include "platform/posix/machine/input_trace.h"
+#include "platform/posix/terminal/input_trace.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST_F(InputTraceTest, EachReadWithItsTimeAndWhatItBecame) {
   vpc::InputTrace trace;
   std::string why;
   ASSERT_TRUE(trace.Open(path, "p2200menu input trace, TERM=xterm", why)) << why;
-  vpc::TerminalInput in;
+  input_test::JoinedInput in;
   in.SetTrace(&trace);
   Feed(in, ESC "[A", 5000);
   Feed(in, "a\"\\ 1", 5010);
@@ -51,26 +51,26 @@ TEST_F(InputTraceTest, EachReadWithItsTimeAndWhatItBecame) {
   EXPECT_EQ(ReadFile(path),
             "# p2200menu input trace, TERM=xterm\n"
             "@0 read \"\\033[A\"\n"
-            "key Up -> 48 00\n"
+            "key Up\n"
             "@10 read \"a\\\"\\\\ 1\"\n"
-            "key a -> 1E 61\n"
-            "key \" -> 28 22\n"
-            "key \\ -> 2B 5C\n"
-            "key Space -> 39 20\n"
-            "key 1 -> 02 31\n"
+            "key a\n"
+            "key \"\n"
+            "key \\\n"
+            "key Space\n"
+            "key 1\n"
             "@20 read \"\\033\"\n"
             "@40 expire\n"
-            "key Esc -> 01 1B\n"
+            "key Esc\n"
             "@100 read \"\\033[E\\033[1;5A\\303\\251\"\n"
-            "key Center -> none\n"
-            "key Ctrl+Up -> 8D 00\n"
-            "key U+00E9 -> 00 82\n"
+            "key Center\n"
+            "key Ctrl+Up\n"
+            "key U+00E9\n"
             "@200 read \"\\033[<31;41;13M\\033[<2;41;13M\\033[<2;41;13m\\033[<65;1;1M\\003\"\n"
             "mouse motion 40,12\n"
             "mouse press right 40,12\n"
             "mouse release right 40,12\n"
             "mouse wheel-down 0,0\n"
-            "key Ctrl+c -> break\n");
+            "key Ctrl+c\n");
 }
 
 // What the trace writes, read back, feeds the input the same bytes at the
@@ -81,7 +81,7 @@ TEST_F(InputTraceTest, ATraceReplaysToItsOwnEvents) {
     vpc::InputTrace trace;
     std::string why;
     ASSERT_TRUE(trace.Open(path, "run", why)) << why;
-    vpc::TerminalInput in;
+    input_test::JoinedInput in;
     in.SetTrace(&trace);
     const std::string kReads[] = {
         "\xc3", "\xa9" ESC "[1", ";2B" ESC, std::string(1, '\0'), ESC "[<35;2;2M", ESC};
@@ -159,7 +159,7 @@ TEST_F(InputTraceTest, AFailedWriteEndsTheTraceAndSaysWhy) {
     vpc::InputTrace trace;
     std::string why;
     if (!trace.Open(path, "h", why)) _exit(2);
-    vpc::TerminalInput in;
+    input_test::JoinedInput in;
     in.SetTrace(&trace);
     for (int i = 0; i < 20; ++i) Feed(in, "abc", i);
     bool keys_went_on = Drain(in).size() == 60;

@@ -203,6 +203,21 @@ const Recorded kRecorded[] = {
     {"kitty", "S-Enter", ESC "[13;2u", {0x1C, 0x0D}},
     {"kitty", "S-a", ESC "[97;2u", {0x1E, 'A'}},
     {"kitty", "C-b", ESC "[98;5u", {0x30, 0x02}},
+    // kitty with the keyboard protocol's "disambiguate" level pushed: Esc,
+    // Alt and Ctrl with keys, and the keypad, as key reports.
+    {"kitty", "Esc", ESC "[27u", {0x01, 0x1B}},
+    {"kitty", "Alt-Esc", ESC "[27;3u", {0x01, 0x00}},
+    {"kitty", "Alt-Shift-a", ESC "[97;4u", {0x1E, 0x00}},
+    {"kitty", "C-z", ESC "[122;5u", {0x2C, 0x1A}},
+    {"kitty", "C-[", ESC "[91;5u", {0x1A, 0x1B}},
+    {"kitty", "F3", ESC "[13~", {0x3D, 0x00}},
+    {"kitty", "KP_5", ESC "[57404u", {0x06, '5'}},
+    {"kitty", "KP_Add", ESC "[57413u", {0x0D, '+'}},  // as '+' typed without the protocol
+    {"kitty", "KP_Enter", ESC "[57414u", {0x1C, 0x0D}},
+    {"kitty", "KP_Up", ESC "[57419u", {0x48, 0x00}},
+    {"kitty", "KP_Page_Down", ESC "[57422u", {0x51, 0x00}},
+    {"kitty", "KP_Delete", ESC "[57426u", {0x53, 0x00}},
+    {"kitty", "C-KP_Up", ESC "[57419;5u", {0x8D, 0x00}},
 };
 // clang-format on
 
@@ -216,7 +231,7 @@ TEST(RecordedKeys, WholeSequenceGivesThePcKeystroke) {
 
 TEST(RecordedKeys, OneByteAtATime) {
   for (const Recorded& r : kRecorded) {
-    vpc::TerminalInput in;
+    input_test::JoinedInput in;
     for (char c : r.bytes) Feed(in, std::string(1, c), 0);
     Settle(in);
     EXPECT_EQ(Drain(in), std::vector<KeyStroke>{r.stroke}) << Name(r);
@@ -226,7 +241,7 @@ TEST(RecordedKeys, OneByteAtATime) {
 TEST(RecordedKeys, EveryTwoWaySplit) {
   for (const Recorded& r : kRecorded) {
     for (size_t cut = 1; cut < r.bytes.size(); ++cut) {
-      vpc::TerminalInput in;
+      input_test::JoinedInput in;
       Feed(in, r.bytes.substr(0, cut), 0);
       Feed(in, r.bytes.substr(cut), 10);  // well within the Esc timeout
       Settle(in);
@@ -240,7 +255,7 @@ TEST(RecordedKeys, EveryTwoWaySplit) {
 TEST(RecordedKeys, BackToBackInOneRead) {
   std::string read;
   std::vector<KeyStroke> expected;
-  vpc::TerminalInput in;
+  input_test::JoinedInput in;
   auto flush = [&] {
     Feed(in, read, 0);
     EXPECT_EQ(in.Deadline(), -1);
@@ -268,6 +283,8 @@ TEST(RecordedKeys, KeysWithoutPcKeystrokeGiveNothing) {
       "\xf0\x9f\x98\x80",  // an emoji
       ESC "[1;5E",         // Ctrl with keypad 5
       ESC "[27;5;49~",     // Ctrl-1
+      ESC "[57427u",       // kitty's keypad 5 (begin) with the keyboard protocol
+      ESC "[57428u",       // kitty's keys past the keypad (media, modifiers)
   };
   for (size_t i = 0; i < sizeof kNone / sizeof kNone[0]; ++i) {
     EXPECT_EQ(Decode(std::string(kNone[i]) + "x"), (std::vector<KeyStroke>{{0x2D, 'x'}}))
