@@ -29,6 +29,7 @@
 #include "platform/posix/terminal/terminal_caps.h"
 #include "tests/posix/printer_fixtures.h"
 #include "tests/support/print_servers.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -112,9 +113,7 @@ class DosDevicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);  // as the virtual PC sets it at start-up
-    char dir[] = "/tmp/dos-devices-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.empty());
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     cwd_ = cwd;
@@ -122,8 +121,6 @@ class DosDevicesTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(chdir(cwd_.c_str()), 0);
     unsetenv("LPT1");
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
   }
 
   void MapLpt1(const std::string& path) { setenv("LPT1", path.c_str(), 1); }
@@ -159,7 +156,8 @@ class DosDevicesTest : public ::testing::Test {
     return r;
   }
 
-  std::string dir_;
+  termtest::TempDir temp_;
+  const std::string& dir_ = temp_.Path();
   std::string cwd_;
   FakeHost host_;
   vpc::PosixLpt1 lpt1_{30, [this] { return host_.breaks.BreakFd(); }};

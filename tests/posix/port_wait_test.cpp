@@ -23,6 +23,7 @@
 
 #include "platform/posix/lpt1/printer_port.h"
 #include "tests/posix/printer_fixtures.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -50,13 +51,10 @@ class PortWaitTest : public testing::Test {
  protected:
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);
-    char dir[] = "/tmp/port-wait-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     if (writer_ >= 0) close(writer_);
-    EXPECT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
   // A blocking writer, as OpenPort gives it.
   int OpenWriter(const std::string& path) {
@@ -66,7 +64,8 @@ class PortWaitTest : public testing::Test {
   }
   std::string Temp(const char* name) const { return dir_ + "/" + name; }
 
-  std::string dir_;
+  termtest::TempDir temp_;
+  const std::string& dir_ = temp_.Path();
   int writer_ = -1;
 };
 
