@@ -23,6 +23,7 @@
 
 #include "platform/posix/lpt1/printer_port.h"
 #include "tests/posix/printer_fixtures.h"
+#include "tests/support/child_end.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -216,15 +217,7 @@ TEST_F(PortWaitTest, AWriteInterruptedEveryTimeIsNotReadyAfterTheTimeout) {
     _exit(NowMs() - start >= 950 ? kOnTime : kTooSoon);
   }
   int status = 0;
-  pid_t got = 0;
-  for (const int64_t end = NowMs() + 20000; got == 0 && NowMs() < end; usleep(10000)) {
-    got = waitpid(child, &status, WNOHANG);
-  }
-  if (got == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the write still tries after 20 s";
-  }
+  if (!termtest::ReapWithin(child, 20000, status)) FAIL() << "the write still tries after 20 s";
   close(p[0]);
   close(p[1]);
   ASSERT_TRUE(WIFEXITED(status));

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/child_end.h"
+
 extern char** environ;
 
 namespace printers {
@@ -290,16 +292,8 @@ void PrivateCupsd::Stop() {
   if (pid_ < 0) return;
   kill(pid_, SIGTERM);
   Resume();  // a paused one takes the signal only once it goes on
-  const int64_t end = NowMs() + kStopMs;
   int status;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
-    if (NowMs() >= end) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      break;
-    }
-    usleep(10000);
-  }
+  termtest::ReapWithin(pid_, kStopMs, status);
   pid_ = -1;
 }
 
