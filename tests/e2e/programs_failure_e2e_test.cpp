@@ -93,6 +93,50 @@ TEST_P(EarlyEnds, WithoutATerminalSaysSoAndSendsNothing) {
   EXPECT_FALSE(FileExists(lpt1));
 }
 
+// Standard output to a file or a pipe: the report and "^C" end in LF, as
+// every other program's lines there.
+struct RedirectCase {
+  const char* name;
+  const char* shell;  // $0 the program, $1 the file that gets what it shows
+  std::string key;
+  bool full_printer;  // LPT1 is /dev/full, else a file
+  const char* shown;
+  int code;
+};
+
+const RedirectCase kRedirectCases[] = {
+    {"report_to_file", "exec \"$0\" >\"$1\"", kEnter, true, "Runtime error 159 at 0001:4000.\n",
+     159},
+    {"report_to_pipe", "\"$0\" | cat >\"$1\"", kEnter, true, "Runtime error 159 at 0001:4000.\n",
+     0},
+    // Ctrl-C reaches the whole foreground group, cat too: a file only.
+    {"break_to_file", "exec \"$0\" >\"$1\"", kCtrlC, false, "^C\n", 255},
+};
+
+class Redirected : public testing::TestWithParam<std::tuple<MenuProgram, RedirectCase>> {};
+
+TEST_P(Redirected, OutputEndsInLf) {
+  const auto& [p, c] = GetParam();
+  TempDir dir;
+  const std::string shown = dir.Path() + "/shown";
+  RunOptions options;
+  options.env["LPT1"] = c.full_printer ? "/dev/full" : dir.Path() + "/lpt1.out";
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.Start({"/bin/sh", "-c", c.shell, p.path, shown}, options));
+  ASSERT_TRUE(pty.WaitForText(p.title, kWaitMs)) << pty.ScreenText();
+  pty.Send(c.key);
+  ASSERT_TRUE(pty.WaitForEnd(kWaitMs));
+  EXPECT_TRUE(pty.End().exited);
+  EXPECT_EQ(pty.End().code, c.code);
+  EXPECT_EQ(ReadFile(shown), c.shown);
+  ExpectTerminalGivenBack(pty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Redirected,
+                         testing::Combine(testing::ValuesIn(kPrograms),
+                                          testing::ValuesIn(kRedirectCases)),
+                         CaseName());
+
 struct SmallCase {
   const char* name;
   int rows, cols;
