@@ -117,8 +117,10 @@ int main(int argc, char** argv) {
   const vpc::TerminalCaps& caps = tty.Caps();
   const char* no_color = std::getenv("NO_COLOR");
   vpc::FitAdapterToTerminal(settings, caps.colours, no_color != nullptr && *no_color != '\0');
-  std::string notice;
-  vpc::FitRowsToAdapter(settings, notice);
+  if (!vpc::CheckRowsFitAdapter(settings, error)) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    return kNoTerminalExit;
+  }
   const bool mouse = settings.mouse && caps.mouse;
 
   vpc::TerminalTraits traits;
@@ -130,7 +132,6 @@ int main(int argc, char** argv) {
 
   tty.Start(program, mouse);
   static vpc::VirtualPc machine(settings, mouse, traits, tty);
-  if (!notice.empty()) machine.Notice(notice);
   pc::SetPc(machine);
   ProgramMain();
   pc::Terminate(0);

@@ -84,27 +84,36 @@ TEST(Settings, MonochromeWhenTheTerminalShowsNoColourUnlessAnAdapterWasChosen) {
   EXPECT_EQ(s.adapter, Adapter::kCga);
 }
 
-TEST(Settings, RowsTheAdapterCannotShowBecome25WithANotice) {
+TEST(Settings, RowsTheAdapterCannotShowAreRefused) {
   struct Case {
     Adapter adapter;
-    int rows, shown;
-    const char* notice;
+    bool chosen;  // VPC_ADAPTER given, else picked for a terminal without colour
+    int rows;
+    const char* error;  // empty: shown
   } cases[] = {
-      {Adapter::kVga, 50, 50, ""},
-      {Adapter::kVga, 43, 43, ""},
-      {Adapter::kEga, 43, 43, ""},
-      {Adapter::kEga, 50, 25, "an EGA adapter cannot show 50 rows; 25 rows were shown"},
-      {Adapter::kCga, 43, 25, "a CGA adapter cannot show 43 rows; 25 rows were shown"},
-      {Adapter::kMono, 50, 25, "a monochrome adapter cannot show 50 rows; 25 rows were shown"},
+      {Adapter::kVga, true, 50, ""},
+      {Adapter::kVga, false, 43, ""},
+      {Adapter::kEga, true, 43, ""},
+      {Adapter::kCga, true, 25, ""},
+      {Adapter::kMono, false, 25, ""},
+      {Adapter::kEga, true, 50,
+       "VPC_ROWS=50 cannot be shown on an EGA adapter (VPC_ADAPTER=ega); use 25 or 43"},
+      {Adapter::kCga, true, 43,
+       "VPC_ROWS=43 cannot be shown on a CGA adapter (VPC_ADAPTER=cga); use 25"},
+      {Adapter::kMono, true, 50,
+       "VPC_ROWS=50 cannot be shown on a monochrome adapter (VPC_ADAPTER=mono); use 25"},
+      {Adapter::kMono, false, 43,
+       "VPC_ROWS=43 cannot be shown on a monochrome adapter, chosen as the terminal shows no "
+       "colour or NO_COLOR is set; use 25, or VPC_ADAPTER=vga"},
   };
   for (const Case& c : cases) {
     Settings s;
     s.adapter = c.adapter;
+    s.adapter_chosen = c.chosen;
     s.rows = c.rows;
-    std::string notice;
-    FitRowsToAdapter(s, notice);
-    EXPECT_EQ(s.rows, c.shown);
-    EXPECT_EQ(notice, c.notice);
+    std::string error;
+    EXPECT_EQ(CheckRowsFitAdapter(s, error), *c.error == '\0') << c.error;
+    EXPECT_EQ(error, c.error);
   }
 }
 

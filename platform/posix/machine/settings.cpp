@@ -17,6 +17,13 @@ constexpr AdapterWord kAdapters[] = {{"vga", Adapter::kVga},
                                      {"cga", Adapter::kCga},
                                      {"mono", Adapter::kMono}};
 
+const char* AdapterWordOf(Adapter adapter) {
+  for (const AdapterWord& a : kAdapters) {
+    if (a.adapter == adapter) return a.word;
+  }
+  return "";
+}
+
 const char* Value(const Environment& env, const char* name) {
   const char* v = env(name);
   return (v != nullptr && *v != '\0') ? v : nullptr;
@@ -106,14 +113,24 @@ void FitAdapterToTerminal(Settings& s, int terminal_colours, bool no_color) {
   if (!s.adapter_chosen && (terminal_colours < 8 || no_color)) s.adapter = Adapter::kMono;
 }
 
-void FitRowsToAdapter(Settings& s, std::string& notice) {
-  bool fits =
-      s.rows == 25 || s.adapter == Adapter::kVga || (s.adapter == Adapter::kEga && s.rows == 43);
-  if (fits) return;
+bool CheckRowsFitAdapter(const Settings& s, std::string& error) {
+  const char* allowed = s.adapter == Adapter::kVga   ? "25, 43 or 50"
+                        : s.adapter == Adapter::kEga ? "25 or 43"
+                                                     : "25";
+  if (s.rows == 25 || s.adapter == Adapter::kVga || (s.adapter == Adapter::kEga && s.rows == 43))
+    return true;
   const char* article = s.adapter == Adapter::kEga ? "an " : "a ";
-  notice = std::string(article) + AdapterName(s.adapter) + " adapter cannot show " +
-           std::to_string(s.rows) + " rows; 25 rows were shown";
-  s.rows = 25;
+  const std::string adapter = std::string(article) + AdapterName(s.adapter) + " adapter";
+  error = "VPC_ROWS=" + std::to_string(s.rows) + " cannot be shown on " + adapter;
+  if (s.adapter_chosen) {
+    error += std::string(" (VPC_ADAPTER=") + AdapterWordOf(s.adapter) + "); use " + allowed;
+  } else {
+    // Chosen by itself: say why, and how to have the rows.
+    error +=
+        ", chosen as the terminal shows no colour or NO_COLOR is set; use 25, or "
+        "VPC_ADAPTER=vga";
+  }
+  return false;
 }
 
 const char* AdapterName(Adapter adapter) {
