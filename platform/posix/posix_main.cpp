@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/posix/machine/notice_text.h"
 #include "platform/posix/machine/settings.h"
 #include "platform/posix/machine/virtual_pc.h"
 #include "platform/posix/program_about.h"
@@ -22,29 +23,14 @@ constexpr int kNoTerminalExit = 1;
 constexpr int kBadArgumentExit = 1;
 constexpr int kRun = -1;
 
+// Text from outside (an argument, a setting, TERM) as it may be shown on the
+// user's terminal: as LPT1's text is.
+std::string Shown(const std::string& text) { return vpc::NoticeText(text, vpc::LocaleIsUtf8()); }
+
 std::string ProgramName(const char* argv0) {
   if (argv0 == nullptr || *argv0 == '\0') return "program";
   const char* slash = std::strrchr(argv0, '/');
-  return slash ? slash + 1 : argv0;
-}
-
-// An argument as it may be shown on the user's terminal: control characters
-// escaped, a long one cut short.
-std::string Shown(const char* arg) {
-  constexpr size_t kMaxShown = 60;
-  std::string shown;
-  for (const char* c = arg; *c != '\0'; ++c) {
-    if (shown.size() >= kMaxShown) return shown + "...";
-    const auto byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      shown += hex;
-    } else {
-      shown += *c;
-    }
-  }
-  return shown;
+  return Shown(slash ? slash + 1 : argv0);
 }
 
 bool IsOption(const char* arg) {
@@ -96,8 +82,8 @@ namespace vpc {
 }  // namespace vpc
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");  // what text the terminal shows, for refusals too
   if (const int code = AnswerCommandLine(argc, argv); code != kRun) return code;
-  std::setlocale(LC_CTYPE, "");
   const std::string program = ProgramName(argv[0]);
   vpc::IgnoreBrokenPipes();
 
@@ -111,7 +97,7 @@ int main(int argc, char** argv) {
   static vpc::TtySession tty;
   std::string why;
   if (!tty.Open(why)) {
-    std::fprintf(stderr, "%s: needs a terminal (%s)\n", program.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: needs a terminal (%s)\n", program.c_str(), Shown(why).c_str());
     return kNoTerminalExit;
   }
   const vpc::TerminalCaps& caps = tty.Caps();

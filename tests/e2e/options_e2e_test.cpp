@@ -155,7 +155,7 @@ const Refusal kRefusals[] = {
     {"two_options", {"--list", "--help"}, "'--help'"},
     {"one_option_twice", {"--version", "--version"}, "'--version'"},
     // Control characters never reach the terminal as they are.
-    {"escape_sequence", {"\x1b[7mx"}, "'\\x1B[7mx'"},
+    {"escape_sequence", {"\x1b[7mx"}, "'\\e[7mx'"},
 };
 
 class Refusals : public testing::TestWithParam<std::tuple<MenuProgram, Refusal>> {};

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "platform/posix/machine/notice_text.h"
+
 namespace vpc {
 namespace {
 
@@ -63,7 +65,9 @@ TEST(Settings, RefusesValuesItDoesNotKnowAndNamesThem) {
     Settings s;
     std::string error;
     EXPECT_FALSE(ReadSettings(env.Lookup(), s, error)) << name << "=" << value;
-    EXPECT_NE(error.find(std::string(name) + "=" + value), std::string::npos) << error;
+    // Named as every outside text is shown (the tab as \t).
+    EXPECT_NE(error.find(std::string(name) + "=" + NoticeText(value, false)), std::string::npos)
+        << error;
   }
 }
 

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/machine/notice_text.h"
+#include "platform/posix/terminal/terminal_caps.h"
+
 namespace vpc {
 namespace {
 
@@ -51,7 +54,8 @@ bool ReadSwitch(const char* text, bool& out) {
 }
 
 std::string Bad(const char* name, const char* value, const char* allowed) {
-  return std::string(name) + "=" + value + " is not understood; use " + allowed;
+  return std::string(name) + "=" + NoticeText(value, LocaleIsUtf8()) + " is not understood; use " +
+         allowed;
 }
 
 }  // namespace
