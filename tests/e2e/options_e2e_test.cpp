@@ -69,6 +69,8 @@ TEST_P(Options, ListIsTheCatalogueByteForByte) {
   EXPECT_EQ(run.ending.code, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, ExpectedList(*p.catalogue));
+  // The bytes every test holds the printer to, written once.
+  EXPECT_EQ(run.out, ReadFile(std::string(FIXTURES) + "/" + p.list));
   EXPECT_EQ(Lines(run.out), p.catalogue->Count);
   lpt1.ExpectUntouched();
 }
