@@ -19,8 +19,11 @@
 // wait ends the run at once with "^C" and 255.
 #pragma once
 
+#include <termios.h>
+
 #include <string>
 
+#include "platform/posix/terminal/status_replies.h"
 #include "platform/posix/terminal/terminal.h"
 #include "platform/posix/terminal/terminal_caps.h"
 
@@ -50,9 +53,16 @@ class TtySession : public Terminal {
 
  private:
   void ReadSize();
+  // Our modes and the setup bytes sent: the screen up.
+  void SetUp();
 
   TerminalCaps caps_;
   std::string program_;
+  int in_fd_ = -1, out_fd_ = -1;
+  termios saved_modes_{};
+  termios our_modes_{};
+  std::string setup_bytes_;
+  StatusReplies replies_;  // asked at start only with mouse reporting
   int rows_ = 24, cols_ = 80;
   bool mouse_ = false;
 };
