@@ -23,8 +23,8 @@
 //
 // Ends with 1 when p2200menu misses a target that does not hang on the
 // machine's speed: bytes (its own and against the peers), wake-ups, its own
-// memory (PSS and private, against fixed limits and as ratios to the peers).
-// Times and VmHWM are only reported.
+// memory (PSS and private, against fixed limits). Times, VmHWM and the
+// memory ratios to the peers are only reported.
 #include <stdlib.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -52,9 +52,10 @@ constexpr size_t kPgDnBytes = 500;
 constexpr double kEscMs = 30;
 constexpr double kWakeupsPerSecond = 2;
 // Its own memory, both well outside the spread from run to run (PSS
-// 690-870 KiB, private 640-680 KiB). Beside the peers, as every count: no
-// peer needs less (dialog's private memory is 1.3-1.6 times ours,
-// whiptail's 3 times).
+// 660-870 KiB, private 590-680 KiB). Beside the peers the ratios are shown
+// but not held to: a peer's own memory moves with what else on the machine
+// maps its libraries (dialog's private memory was 0.8 to 1.6 times ours,
+// whiptail's 1.7 to 3.4 times).
 constexpr long kPssKiB = 1280;
 constexpr long kPrivateKiB = 1024;
 
@@ -242,7 +243,8 @@ struct Row {
   bool counted = false;     // a count, not a time: the same on any machine
   bool step = false;        // compares only with a peer that marks the entry by a bar
   double slack = 0;         // what the measurement may add
-  bool shown_only = false;  // beside the peers: shown, but their pages are of other heights
+  bool shown_only = false;  // beside the peers: shown, not held to (pages of other heights,
+                            // memory that moves with the machine)
 };
 
 // A window of W seconds sees up to rate x W + 1 wake-ups of a program that
@@ -271,9 +273,10 @@ const Row kTable[] = {
      true, false, kWakeupSlack},
     {"idle output", "B", [](const Figures& f) { return double(f.idle_bytes); }, -1, false, true},
     {"Esc to exit", "ms", [](const Figures& f) { return f.esc_ms; }, kEscMs},
-    {"memory PSS", "KiB", [](const Figures& f) { return f.pss_kib; }, kPssKiB, false, true},
+    {"memory PSS", "KiB", [](const Figures& f) { return f.pss_kib; }, kPssKiB, false, true, false,
+     0, true},
     {"memory private", "KiB", [](const Figures& f) { return f.private_kib; }, kPrivateKiB, false,
-     true},
+     true, false, 0, true},
     {"VmHWM (shown)", "KiB", [](const Figures& f) { return f.peak_kib; }},
 };
 
