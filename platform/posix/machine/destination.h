@@ -50,6 +50,9 @@ class Destination {
   // printed (a CUPS job is cancelled, a command ended by a signal without
   // end-of-input, a connection closed without a clean finish).
   virtual void Cancel() = 0;
+  // After Cancel: what the user must be told of it ("" when nothing), as
+  // when a scheduler could not be told and the job may still print.
+  virtual std::string CancelNotice() const { return {}; }
 };
 
 struct DestinationOpening {

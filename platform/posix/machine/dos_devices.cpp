@@ -69,6 +69,14 @@ struct DosDevices::Handles {
     path = where;
     reason = fault.reason;
   }
+  // A cancel that could not be made sure of is said, whatever the end.
+  static void Cancel(Printer& p, DosHost& host) {
+    p.destination->Cancel();
+    const std::string said = p.destination->CancelNotice();
+    if (said.empty()) return;
+    const bool utf8 = LocaleIsUtf8();
+    host.Notice("LPT1 (" + NoticeText(p.path, utf8) + "): " + NoticeText(said, utf8));
+  }
 };
 
 DosDevices::DosDevices(DosHost& host, int lpt1_timeout_s)
@@ -164,7 +172,7 @@ void DosDevices::End(uint8_t code) {
     // A program ending otherwise (Ctrl-C, a failure it reported) leaves
     // nothing half-sent to be printed.
     if (code != 0) {
-      p.destination->Cancel();
+      Handles::Cancel(p, host_);
       continue;
     }
     // A spooler, a printer or a command may take a while to finish: the
@@ -212,7 +220,7 @@ void DosDevices::Moving() {
 // "^C", a line end, exit code 255.
 void DosDevices::StopOnBreak() {
   for (Handles::Printer& p : handles_->printers) {
-    if (p.destination != nullptr) p.destination->Cancel();
+    if (p.destination != nullptr) Handles::Cancel(p, host_);
   }
   host_.StandardOutput(reinterpret_cast<const uint8_t*>(kBreakEcho), sizeof kBreakEcho - 1);
   host_.Exit(kBreakExitCode);

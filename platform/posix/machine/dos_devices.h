@@ -34,6 +34,8 @@
 // at the end), one notice says in plain words what LPT1 was mapped to and why
 // it failed: "LPT1 (/dev/usb/lp0): No such device", the LPT1 text shown as
 // notice_text.h says.
+// A cancel that could not be made sure of (a scheduler that did not answer
+// it) is said the same way, whatever the end.
 #pragma once
 
 #include <cstddef>

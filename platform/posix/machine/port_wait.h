@@ -81,6 +81,11 @@ class PortWait {
   // kFailed when it is not our child.
   WaitResult ChildEnded(pid_t pid, int limit_ms, int& status);
   bool Broken() { return breaks_ != nullptr && breaks_->Broken(); }
+  // On while a library waits in a way of its own that asks Broken as it
+  // goes, so that Ctrl-C meanwhile is answered there.
+  void Watching(bool on) {
+    if (breaks_ != nullptr) breaks_->Watching(on);
+  }
   // The last wait ended because the time without progress was up.
   bool TimedOut() const { return timed_out_; }
 
