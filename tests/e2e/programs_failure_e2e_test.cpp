@@ -123,7 +123,12 @@ TEST_P(Redirected, OutputEndsInLf) {
   options.env["LPT1"] = c.full_printer ? "/dev/full" : dir.Path() + "/lpt1.out";
   PtyTerminal pty;
   ASSERT_TRUE(pty.Start({"/bin/sh", "-c", c.shell, p.path, shown}, options));
-  ASSERT_TRUE(pty.WaitForText(p.title, kWaitMs)) << pty.ScreenText();
+  // The whole list up and the keys read (a tag shown), as a user meets it.
+  ASSERT_TRUE(
+      pty.WaitFor([&] { return pty.CellAt(kBottom - 1, p.right - 1).glyph == "┘"; }, kWaitMs))
+      << pty.ScreenText();
+  pty.Send(kSpace);
+  ASSERT_TRUE(pty.WaitFor([&] { return pty.CellAt(kTop, p.left + 1).glyph == "√"; }, kWaitMs));
   pty.Send(c.key);
   ASSERT_TRUE(pty.WaitForEnd(kWaitMs));
   EXPECT_TRUE(pty.End().exited);
