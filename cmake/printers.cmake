@@ -1,7 +1,7 @@
 # The printers: one row each, in the order the programs are listed.
 #   program     the POSIX program, its manual page and its package entry
 #   model       the catalogue's Model, the list's title
-#   stem        apps/STEM_menu.cpp and apps/STEM_about.cpp, the fixtures
+#   stem        apps/STEM_menu.cpp and platform/posix/STEM_about.cpp, the fixtures
 #               tests/fixtures/STEM_list.txt (its --list) and
 #               tests/fixtures/STEM_first_screen.txt
 #   dos         the DOS program's 8.3 file name

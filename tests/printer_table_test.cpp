@@ -49,7 +49,8 @@ TEST(PrinterTable, EachRowAgreesWithItsCatalogueSourcesAndFixtures) {
     EXPECT_NE(
         Read(apps + "_menu.cpp").find(std::string("RunMenuProgram(") + r.catalogue_name + ")"),
         std::string::npos);
-    const std::string about = Read(apps + "_about.cpp");
+    const std::string about =
+        Read(std::string(SOURCE_DIR) + "/platform/posix/" + r.stem + "_about.cpp");
     EXPECT_NE(about.find(std::string("\"") + r.program + "\", " + r.catalogue_name),
               std::string::npos)
         << about;

@@ -1,10 +1,10 @@
-#include "platform/posix/machine/settings.h"
+#include "platform/machine/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "platform/posix/machine/notice_text.h"
+#include "platform/machine/notice_text.h"
 
 namespace vpc {
 namespace {
@@ -22,7 +22,7 @@ struct Env {
 TEST(Settings, DefaultsWhenNothingIsSet) {
   Settings s;
   std::string error;
-  ASSERT_TRUE(ReadSettings(Env{}.Lookup(), s, error));
+  ASSERT_TRUE(ReadSettings(Env{}.Lookup(), false, s, error));
   EXPECT_EQ(s.adapter, Adapter::kVga);
   EXPECT_FALSE(s.adapter_chosen);
   EXPECT_EQ(s.rows, 25);
@@ -41,7 +41,7 @@ TEST(Settings, ReadsEveryVariable) {
            {"VPC_LPT1_TIMEOUT", "0"}}};
   Settings s;
   std::string error;
-  ASSERT_TRUE(ReadSettings(env.Lookup(), s, error)) << error;
+  ASSERT_TRUE(ReadSettings(env.Lookup(), false, s, error)) << error;
   EXPECT_EQ(s.adapter, Adapter::kEga);
   EXPECT_TRUE(s.adapter_chosen);
   EXPECT_EQ(s.rows, 43);
@@ -64,7 +64,7 @@ TEST(Settings, RefusesValuesItDoesNotKnowAndNamesThem) {
     Env env{{{name, value}}};
     Settings s;
     std::string error;
-    EXPECT_FALSE(ReadSettings(env.Lookup(), s, error)) << name << "=" << value;
+    EXPECT_FALSE(ReadSettings(env.Lookup(), false, s, error)) << name << "=" << value;
     // Named as every outside text is shown (the tab as \t).
     EXPECT_NE(error.find(std::string(name) + "=" + NoticeText(value, false)), std::string::npos)
         << error;
@@ -126,7 +126,7 @@ TEST(Settings, Lpt1TimeoutInSeconds) {
     Env env{{{"VPC_LPT1_TIMEOUT", text}}};
     Settings s;
     std::string error;
-    ASSERT_TRUE(ReadSettings(env.Lookup(), s, error)) << error;
+    ASSERT_TRUE(ReadSettings(env.Lookup(), false, s, error)) << error;
     EXPECT_EQ(s.lpt1_timeout_s, seconds);
   }
 }
