@@ -110,7 +110,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
     return kNoTerminalExit;
   }
-  const bool mouse = settings.mouse && caps.mouse;
+  const bool mouse =
+      settings.mouse && caps.mouse &&
+      !vpc::InsideGnuScreen(std::getenv("TERM"), std::getenv("STY"), std::getenv("TMUX"));
 
   vpc::TerminalTraits traits;
   traits.utf8 = vpc::LocaleIsUtf8();
