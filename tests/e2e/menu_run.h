@@ -197,13 +197,17 @@ inline bool LoadFixture(const std::string& name, Fixture& f) {
   return f.glyphs.size() == 25 && f.letters.size() == 25;
 }
 
+#ifndef PROGRAM_SUFFIX
+#define PROGRAM_SUFFIX ""  // ".exe" for the Windows programs
+#endif
+
 // A printer of the table (cmake/printers.cmake) as the tests meet it: its
 // window's columns are where its first screen's frame stands.
 inline MenuProgram DescribeProgram(const char* name, const char* model, const char* stem,
                                    const CommandCatalogue* catalogue) {
   static std::deque<std::string> text;  // paths, titles and file names live on
   MenuProgram p{name,
-                text.emplace_back(std::string(PROGRAM_DIR) + "/" + name).c_str(),
+                text.emplace_back(std::string(PROGRAM_DIR) + "/" + name + PROGRAM_SUFFIX).c_str(),
                 catalogue,
                 0,
                 0,
