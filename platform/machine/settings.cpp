@@ -108,6 +108,7 @@ bool ReadSettings(const Environment& env, bool utf8, Settings& s, std::string& e
       return false;
     }
   }
+  if (const char* v = Value(env, "VPC_TRACE")) s.trace_path = v;
   return true;
 }
 
