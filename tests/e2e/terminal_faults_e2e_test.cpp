@@ -1,7 +1,11 @@
 // p2200menu and kx1180menu against a terminal that misbehaves: a paste far
-// longer than the type-ahead buffer, and a /dev/tty that is there but
-// cannot be opened.
+// longer than the type-ahead buffer, a /dev/tty that is there but cannot be
+// opened, and a terminal that stops reading.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
 
 #include "tests/e2e/menu_run.h"
 
@@ -54,6 +58,63 @@ TEST(TerminalFaultsE2e, ADevTtyThatCannotBeOpenedIsNamedWithTheReason) {
   EXPECT_NE(run.err.find("/dev/tty cannot be opened: No such device or address"), std::string::npos)
       << run.err;
 }
+
+// A terminal that stops reading (a frozen emulator, a stalled link) while
+// redraws pile up: a signal that ends the run ends it all the same, by the
+// signal (the third Ctrl-C as Ctrl-Break does), whatever the terminal does.
+struct StuckEnd {
+  const char* name;
+  int sig;
+  int times;
+  bool exited;
+  int code;  // the exit code, or the signal
+};
+
+const StuckEnd kStuckEnds[] = {
+    {"sigterm", SIGTERM, 1, false, SIGTERM},
+    {"sighup", SIGHUP, 1, false, SIGHUP},
+    {"sigquit", SIGQUIT, 1, false, SIGQUIT},
+    {"third_sigint", SIGINT, 3, true, 255},
+};
+
+// Redraws (a resize each) until what the program wrote stops growing: it
+// is held in a write to the terminal.
+bool PileUp(PtyTerminal& pty) {
+  size_t last = 0;
+  int still = 0;
+  for (int i = 0; i < 3000 && still < 20; ++i) {
+    pty.Resize(i % 2 ? 26 : 25, 80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const size_t unread = pty.Unread();
+    still = unread == last && unread > 0 ? still + 1 : 0;
+    last = unread;
+  }
+  return still >= 20;
+}
+
+class StuckTerminal : public testing::TestWithParam<StuckEnd> {};
+
+TEST_P(StuckTerminal, ASignalStillEndsTheRun) {
+  const StuckEnd& c = GetParam();
+  MenuRun run(kPrograms[0]);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  ASSERT_TRUE(PileUp(run.pty)) << run.pty.Unread() << " bytes unread";
+  for (int i = 0; i < c.times; ++i) {
+    run.pty.Kill(c.sig);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // The run ends within a second; the bound is far above it, for a loaded
+  // machine. Nothing is read meanwhile.
+  const double until = NowMs() + kWaitMs;
+  while (run.pty.Running() && NowMs() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(run.pty.Running()) << "still running with " << run.pty.Unread() << " bytes unread";
+  EXPECT_EQ(run.pty.End().exited, c.exited);
+  EXPECT_EQ(c.exited ? run.pty.End().code : run.pty.End().signal, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(P2200, StuckTerminal, testing::ValuesIn(kStuckEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -195,6 +195,11 @@ void PtyTerminal::Reap(bool wait) {
   if (r == pid_) Record(ending_, status);
 }
 
+size_t PtyTerminal::Unread() const {
+  int n = 0;
+  return master_ >= 0 && ioctl(master_, FIONREAD, &n) == 0 ? static_cast<size_t>(n) : 0;
+}
+
 bool PtyTerminal::Running() {
   Reap(false);
   return pid_ > 0 && !ending_.ended;

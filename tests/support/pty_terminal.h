@@ -101,6 +101,9 @@ class PtyTerminal {
   std::vector<int> ModesLeftSet() const { return screen_->ModesLeftSet(); }
 
   const std::string& Output() const { return output_; }  // every byte written
+  // Bytes the program has written that have not been read yet: they pile
+  // up while nothing reads.
+  size_t Unread() const;
   const Ending& End() const { return ending_; }
   bool Running();  // started and not yet ended
   pid_t Pid() const { return pid_; }

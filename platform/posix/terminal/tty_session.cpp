@@ -83,7 +83,7 @@ void TtySession::Start(const std::string& program, bool mouse) {
   mouse_ = mouse;
   our_modes_ = RawModes(saved_modes_);
   setup_bytes_ = ansi::kAltScreenOn;
-  std::string restore;
+  std::string restore(ansi::kCancel);
   if (mouse) {
     setup_bytes_ += ansi::kMouseOn;
     restore += ansi::kMouseOff;
@@ -92,8 +92,9 @@ void TtySession::Start(const std::string& program, bool mouse) {
     restore += reset;
   }
   restore += ansi::kAltScreenOff;
-  static_assert(ansi::kMouseOff.size() + ansi::kResetPen.size() + ansi::kResetMargins.size() +
-                    ansi::kShowCursor.size() + ansi::kAltScreenOff.size() <=
+  static_assert(ansi::kCancel.size() + ansi::kMouseOff.size() + ansi::kResetPen.size() +
+                    ansi::kResetMargins.size() + ansi::kShowCursor.size() +
+                    ansi::kAltScreenOff.size() <=
                 kMostRestoreBytes);
   SetTerminalRestore(in_fd_, out_fd_, saved_modes_, restore);
   InstallTerminalSignals();
@@ -171,7 +172,7 @@ void TtySession::End(uint8_t code, const std::string& output,
   bool interrupted = PendingBreaks() > 0;
   if (mouse_ && ScreenUp() && !interrupted) {
     // Only Ctrl-C may cut the wait short; a stop waits for its end.
-    TerminalSignalsHeld held(kSignalsThatWaitForTheEnd);
+    TerminalSignalsHeld held;
     interrupted = !DropInputUntilAnswered(in_fd_, out_fd_, replies_);  // still raw
   }
   {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/posix/terminal/child_groups.h"
+#include "platform/posix/terminal/monotonic_clock.h"
 #include "platform/posix/terminal/stderr_capture.h"
 #include "platform/posix/terminal/terminal.h"
 #include "platform/posix/terminal/write_all.h"
@@ -39,6 +40,9 @@ constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIG
 // Ctrl-C presses the program has not answered by asking for a key; at this
 // many it is taken to be stuck and is ended here, as Ctrl-Break ends it.
 constexpr int kBreaksBeforeHardStop = 3;
+// How long a death may write to a terminal (the restore, "^C", what
+// standard error kept) that does not read: then what is left is dropped.
+constexpr int64_t kDyingMs = 500;
 
 // The signals that come from outside at any moment, held while a handler
 // runs. Faults (SIGSEGV and the like) are not held: one inside a handler
@@ -84,11 +88,12 @@ void OnFatal(int sig) { DieBy(sig); }
 // Ends a program that does not look for Ctrl-C the way one that does ends:
 // terminal given back, "^C", 255. What it meant to show at its end is lost.
 [[noreturn]] void HardStop() {
+  const int64_t deadline = MonotonicMs() + kDyingMs;
   KillChildGroups();
-  RestoreTerminal(TCSANOW);
+  RestoreTerminal(TCSANOW, deadline);
   PutBackStderr();
-  WriteAll(STDOUT_FILENO, kBreakEcho, sizeof kBreakEcho - 1);
-  ShowKeptStderr();
+  WriteWithin(STDOUT_FILENO, kBreakEcho, sizeof kBreakEcho - 1, deadline);
+  ShowKeptStderr(deadline);
   _exit(kBreakExitCode);
 }
 
@@ -119,7 +124,7 @@ void OnContinue(int) {
 // loop sets it up again and redraws.
 void OnStop(int) {
   int saved_errno = errno;
-  RestoreTerminal(TCSANOW);
+  RestoreTerminal(TCSANOW, MonotonicMs() + kDyingMs);
   RaiseByDefault(SIGTSTP);
   // Continued.
   SetMask(SIG_BLOCK, SIGTSTP);  // as it was in this handler
@@ -152,17 +157,26 @@ void InstallTerminalSignals() {
 void MarkScreenUp() { screen_up = true; }
 bool ScreenUp() { return screen_up; }
 
-void RestoreTerminal(int when) {
-  if (!screen_up.exchange(false)) return;
-  WriteAll(out_fd, restore_bytes, restore_size);
+// The screen counts as up until the restore is done: a signal that ends the
+// run during the restore at the end gives the terminal back itself (the
+// bytes undo the setup however often they come).
+void RestoreTerminal(int when, int64_t deadline_ms) {
+  if (!screen_up) return;
+  if (deadline_ms < 0) {
+    WriteAll(out_fd, restore_bytes, restore_size);
+  } else if (!WriteWithin(out_fd, restore_bytes, restore_size, deadline_ms)) {
+    when = TCSANOW;  // the terminal does not read: nothing to wait for
+  }
   tcsetattr(in_fd, when, &saved_modes);
+  screen_up = false;
 }
 
 void DieBy(int sig) {
+  const int64_t deadline = MonotonicMs() + kDyingMs;
   KillChildGroups();
-  RestoreTerminal(TCSANOW);
+  RestoreTerminal(TCSANOW, deadline);
   PutBackStderr();
-  ShowKeptStderr();
+  ShowKeptStderr(deadline);
   RaiseByDefault(sig);
   _exit(128 + sig);  // a signal whose default is to go on: end anyway
 }
@@ -183,10 +197,10 @@ bool TakeResumed() { return resumed.exchange(false); }
 void ForgetUnansweredBreaks() { unanswered_breaks = 0; }
 void SetBreaksAnswered(bool answered) { breaks_answered = answered; }
 
-TerminalSignalsHeld::TerminalSignalsHeld(const int* signals, size_t count) {
+TerminalSignalsHeld::TerminalSignalsHeld() {
   sigset_t set;
   sigemptyset(&set);
-  for (size_t i = 0; i < count; ++i) sigaddset(&set, signals[i]);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
   sigprocmask(SIG_BLOCK, &set, &old_);
 }
 
