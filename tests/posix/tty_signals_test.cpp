@@ -67,7 +67,7 @@ class HandlerChild {
     termios raw = cooked;
     cfmakeraw(&raw);
     tcsetattr(slave_, TCSANOW, &raw);
-    vpc::SetTerminalRestore(slave_, out_[1], cooked, kRestore);
+    vpc::SetTerminalRestore(slave_, out_[1], cooked, kRestore, nullptr);
     vpc::InstallTerminalSignals();
     vpc::MarkScreenUp();
     if (fill) {

@@ -3,6 +3,8 @@
 // and no answer to our status requests lands in the shell.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/posix/terminal/status_replies.h"
 
 namespace vpc {
@@ -10,9 +12,13 @@ namespace vpc {
 // Everything the terminal sent before its answer to a status request sent
 // now was sent before it saw reporting switched off: reads up to that
 // answer (and to the first request's, when it is still due), however slow
-// the terminal, within the bounds `replies` sets; a terminal that does not
-// answer is read until its input has been quiet a moment. Ctrl-C (the tty
-// signals' count) cuts the wait short. False when Ctrl-C came meanwhile.
-bool DropInputUntilAnswered(int in_fd, int out_fd, StatusReplies& replies);
+// the terminal, within the bounds `replies` sets and never past
+// deadline_ms (on the monotonic clock; -1: no deadline of its own); a
+// terminal that does not answer is read until its input has been quiet a
+// moment. With `pending_breaks` (the Ctrl-C presses so far, SIGINT held
+// but while it sleeps), a press cuts the wait short; without it, it is
+// safe in a signal handler. False when Ctrl-C came meanwhile.
+bool DropInputUntilAnswered(int in_fd, int out_fd, StatusReplies& replies, int (*pending_breaks)(),
+                            int64_t deadline_ms = -1);
 
 }  // namespace vpc

@@ -28,10 +28,15 @@ bool StatusReplies::Fits(char c) const {
 }
 
 void StatusReplies::Take(std::string& bytes, int64_t now_ms) {
+  bytes.resize(Take(bytes.data(), bytes.size(), now_ms));
+}
+
+size_t StatusReplies::Take(char* bytes, size_t size, int64_t now_ms) {
   int answers = 0;
   size_t kept = 0;
   size_t here = 0;  // bytes of the answer under way that are in `bytes`
-  for (char c : bytes) {
+  for (size_t i = 0; i < size; ++i) {
+    const char c = bytes[i];
     bytes[kept++] = c;
     if (Fits(c)) {
       ++matched_;
@@ -46,10 +51,10 @@ void StatusReplies::Take(std::string& bytes, int64_t now_ms) {
       matched_ = here = 0;
     }
   }
-  bytes.resize(kept);
-  if (answers == 0 || due_ == 0) return;
+  if (answers == 0 || due_ == 0) return kept;
   if (answer_ms_ < 0) answer_ms_ = now_ms - first_asked_ms_;
   due_ = std::max(0, due_ - answers);
+  return kept;
 }
 
 bool StatusReplies::Answers(int64_t now_ms) const {

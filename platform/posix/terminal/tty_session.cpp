@@ -96,7 +96,7 @@ void TtySession::Start(const std::string& program, bool mouse) {
                     ansi::kResetMargins.size() + ansi::kShowCursor.size() +
                     ansi::kAltScreenOff.size() <=
                 kMostRestoreBytes);
-  SetTerminalRestore(in_fd_, out_fd_, saved_modes_, restore);
+  SetTerminalRestore(in_fd_, out_fd_, saved_modes_, restore, mouse ? &replies_ : nullptr);
   InstallTerminalSignals();
 
   KeepStderr();
@@ -173,7 +173,7 @@ void TtySession::End(uint8_t code, const std::string& output,
   if (mouse_ && ScreenUp() && !interrupted) {
     // Only Ctrl-C may cut the wait short; a stop waits for its end.
     TerminalSignalsHeld held;
-    interrupted = !DropInputUntilAnswered(in_fd_, out_fd_, replies_);  // still raw
+    interrupted = !DropInputUntilAnswered(in_fd_, out_fd_, replies_, PendingBreaks);  // still raw
   }
   {
     TerminalSignalsHeld held;

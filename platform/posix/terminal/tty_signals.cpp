@@ -9,6 +9,7 @@
 
 #include "platform/posix/terminal/child_groups.h"
 #include "platform/posix/terminal/monotonic_clock.h"
+#include "platform/posix/terminal/reply_drain.h"
 #include "platform/posix/terminal/stderr_capture.h"
 #include "platform/posix/terminal/terminal.h"
 #include "platform/posix/terminal/write_all.h"
@@ -23,6 +24,7 @@ termios saved_modes;
 char restore_bytes[kMostRestoreBytes];
 size_t restore_size = 0;
 int wake_pipe[2] = {-1, -1};
+StatusReplies* replies = nullptr;  // with mouse reporting only
 
 std::atomic<bool> screen_up{false};
 std::atomic<int> breaks{0};
@@ -42,7 +44,9 @@ constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIG
 constexpr int kBreaksBeforeHardStop = 3;
 // How long a death may write to a terminal (the restore, "^C", what
 // standard error kept) that does not read: then what is left is dropped.
-constexpr int64_t kDyingMs = 500;
+constexpr int64_t kDyingMs = 400;
+// How long a death may wait for the terminal's answer to a status request.
+constexpr int64_t kDyingDrainMs = 500;
 
 // The signals that come from outside at any moment, held while a handler
 // runs. Faults (SIGSEGV and the like) are not held: one inside a handler
@@ -83,13 +87,24 @@ void RaiseByDefault(int sig) {
   raise(sig);
 }
 
+// A death while the terminal may still send (a status request's answer
+// due, mouse reports): what it sends is read away first, as at a normal
+// end, within a short bound, so that none of it is left for the shell.
+// Then the moment until which the death may write.
+int64_t DrainBeforeDying() {
+  if (replies && screen_up) {
+    DropInputUntilAnswered(in_fd, out_fd, *replies, nullptr, MonotonicMs() + kDyingDrainMs);
+  }
+  return MonotonicMs() + kDyingMs;
+}
+
 void OnFatal(int sig) { DieBy(sig); }
 
 // Ends a program that does not look for Ctrl-C the way one that does ends:
 // terminal given back, "^C", 255. What it meant to show at its end is lost.
 [[noreturn]] void HardStop() {
-  const int64_t deadline = MonotonicMs() + kDyingMs;
   KillChildGroups();
+  const int64_t deadline = DrainBeforeDying();
   RestoreTerminal(TCSANOW, deadline);
   PutBackStderr();
   WriteWithin(STDOUT_FILENO, kBreakEcho, sizeof kBreakEcho - 1, deadline);
@@ -136,7 +151,9 @@ void OnStop(int) {
 
 }  // namespace
 
-void SetTerminalRestore(int in, int out, const termios& saved, std::string_view restore) {
+void SetTerminalRestore(int in, int out, const termios& saved, std::string_view restore,
+                        StatusReplies* asked) {
+  replies = asked;
   in_fd = in;
   out_fd = out;
   saved_modes = saved;
@@ -172,8 +189,8 @@ void RestoreTerminal(int when, int64_t deadline_ms) {
 }
 
 void DieBy(int sig) {
-  const int64_t deadline = MonotonicMs() + kDyingMs;
   KillChildGroups();
+  const int64_t deadline = DrainBeforeDying();
   RestoreTerminal(TCSANOW, deadline);
   PutBackStderr();
   ShowKeptStderr(deadline);

@@ -10,10 +10,10 @@
 //   ends is under way, ends it as Ctrl-Break does ("^C", 255).
 // - SIGTSTP: the terminal given back, stopped; SIGCONT and SIGWINCH wake
 //   the session to set it up again or read the new size.
-// A death writes to the terminal for at most half a second: one that does
-// not read (a frozen emulator, a stalled link) does not keep the program
-// alive, and what it does not take is dropped; the modes go back all the
-// same. Frames wait for a slow terminal for as long as it takes, but never
+// A death waits on the terminal less than a second in all (for the answer
+// to a status request still due, then to write): one that does not read
+// (a frozen emulator, a stalled link) does not keep the program alive, and
+// what it does not take is dropped; the modes go back all the same. Frames wait for a slow terminal for as long as it takes, but never
 // with these signals held.
 // Each handler holds the other signals that come from outside while it
 // runs, so that none finds another halfway through giving the terminal
@@ -30,13 +30,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/posix/terminal/status_replies.h"
+
 namespace vpc {
 
 // What giving the terminal back takes, set before the handlers are
-// installed: the terminal's descriptors, the modes it had and the bytes
-// that undo the setup (at most kMostRestoreBytes).
+// installed: the terminal's descriptors, the modes it had, the bytes that
+// undo the setup (at most kMostRestoreBytes), and the status requests
+// asked (null when none are: without mouse reporting), whose answers a
+// death waits for a moment, as a normal end does.
 inline constexpr size_t kMostRestoreBytes = 96;
-void SetTerminalRestore(int in_fd, int out_fd, const termios& saved, std::string_view restore);
+void SetTerminalRestore(int in_fd, int out_fd, const termios& saved, std::string_view restore,
+                        StatusReplies* replies);
 
 // Opens the wake pipe and installs every handler.
 void InstallTerminalSignals();
