@@ -1,6 +1,6 @@
 // p2200menu and kx1180menu against a terminal that misbehaves: a paste far
 // longer than the type-ahead buffer, a /dev/tty that is there but cannot be
-// opened, and a terminal that stops reading.
+// opened, a terminal that says it is enormous, and one that stops reading.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -57,6 +57,18 @@ TEST(TerminalFaultsE2e, ADevTtyThatCannotBeOpenedIsNamedWithTheReason) {
   EXPECT_EQ(run.err.find("there is no /dev/tty"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("/dev/tty cannot be opened: No such device or address"), std::string::npos)
       << run.err;
+}
+
+// A terminal that says it is enormous: the list goes on as on a large one.
+TEST(TerminalFaultsE2e, AnEnormousTerminalSizeIsNoFault) {
+  MenuRun run(kPrograms[0]);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  run.pty.ClaimSize(65535, 65535);
+  run.pty.Settle();
+  ASSERT_TRUE(run.pty.Running()) << run.pty.End().signal;
+  ASSERT_TRUE(run.Finish(kEsc));
+  EXPECT_TRUE(run.pty.End().exited);
+  EXPECT_EQ(run.pty.End().code, 0);
 }
 
 // A terminal that stops reading (a frozen emulator, a stalled link) while

@@ -129,6 +129,10 @@ void PtyTerminal::Kill(int sig) {
 
 void PtyTerminal::Resize(int rows, int cols) {
   screen_->Resize(rows, cols);
+  ClaimSize(rows, cols);
+}
+
+void PtyTerminal::ClaimSize(int rows, int cols) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);

@@ -68,6 +68,9 @@ class PtyTerminal {
   void Kill(int sig);
   // The window changes size (the program gets SIGWINCH).
   void Resize(int rows, int cols);
+  // The pseudo-terminal says it has changed size, the emulator staying as
+  // it is: a terminal that claims a size it does not show.
+  void ClaimSize(int rows, int cols);
 
   // Reads what the program has written, waiting up to timeout_ms for the
   // first byte.
