@@ -96,6 +96,7 @@ namespace vpc {
 }  // namespace vpc
 
 int main(int argc, char** argv) {
+  vpc::TakeStandardDescriptors();
   if (const int code = AnswerCommandLine(argc, argv); code != kRun) return code;
   std::setlocale(LC_CTYPE, "");
   const std::string program = ProgramName(argv[0]);

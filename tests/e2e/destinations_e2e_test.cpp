@@ -383,6 +383,23 @@ TEST(CommandE2e, ASignalWhileItsOutputIsShownDoesNotShowItAgain) {
       << "shown again from " << differs << ": " << shown.substr(differs, 40);
 }
 
+// Run with standard input, output and error closed (the terminal only as
+// /dev/tty): a command's output goes nowhere, as the program's own does,
+// not into a pipe of the program's that it fills.
+TEST(CommandE2e, WithStandardDescriptorsClosedItsOutputGoesNowhere) {
+  TempDir dir;
+  const std::string out = dir.Path() + "/printed";
+  RunOptions options;
+  options.standard_fds_closed = true;
+  MenuRun run(kP2200, {}, options, "|cat > '" + out + "'; seq 100000");
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  ASSERT_TRUE(run.Finish(kThreeTagged));
+  EXPECT_TRUE(run.pty.End().exited);
+  EXPECT_EQ(run.pty.End().code, 0);
+  EXPECT_EQ(Hex(ReadFile(out)), Hex(ThreeEntries()));
+  ExpectTerminalGivenBack(run.pty);
+}
+
 // While a command finishes, the screen (cleared by the program) says what
 // it waits for and how to stop it.
 TEST(CommandE2e, TheScreenSaysWhatTheEndWaitsFor) {

@@ -98,7 +98,12 @@ bool PtyTerminal::Start(const std::vector<std::string>& argv, const RunOptions& 
   start_ms_ = NowMs();
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ < 0) return false;
-  if (pid_ == 0) Exec(argv, env);
+  if (pid_ == 0) {
+    if (options.standard_fds_closed) {
+      for (int fd = 0; fd < 3; ++fd) close(fd);
+    }
+    Exec(argv, env);
+  }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   clock_getcpuclockid(pid_, &cpu_clock_);
@@ -170,8 +175,12 @@ Burst PtyTerminal::Read(int timeout_ms) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
-      // EAGAIN: all read for now. EIO or 0: every writer has gone.
-      if (n == 0 || (n < 0 && errno != EAGAIN)) eof_ = true;
+      // EAGAIN: all read for now. EIO or 0: every writer has gone; for
+      // good once the program has ended (before, it may open /dev/tty).
+      if (n == 0 || (n < 0 && errno != EAGAIN)) {
+        Reap(false);
+        eof_ = ending_.ended;
+      }
       break;
     }
   }

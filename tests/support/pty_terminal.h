@@ -27,6 +27,9 @@ struct RunOptions {
   // Added to (or replacing in) the child's environment, which otherwise has
   // only PATH, HOME, TERM and LANG=C.UTF-8.
   std::map<std::string, std::string> env;
+  // Standard input, output and error closed: the pseudo-terminal is only
+  // the program's controlling terminal (/dev/tty).
+  bool standard_fds_closed = false;
 };
 
 // How a program ended.

@@ -38,6 +38,17 @@ termios RawModes(const termios& from) {
 
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
 
+void TakeStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int null = open("/dev/null", O_RDWR);  // the lowest closed one: `fd`
+    if (null > fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
 std::string TtyOpenFailure(int open_errno) {
   if (open_errno == ENOENT) return "there is no /dev/tty";
   std::string why = std::string("/dev/tty cannot be opened: ") + std::strerror(open_errno);

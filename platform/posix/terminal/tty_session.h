@@ -70,6 +70,11 @@ class TtySession : public Terminal {
 // Ignores SIGPIPE, so a closed pipe is an error to handle, not an end.
 void IgnoreBrokenPipes();
 
+// Opens /dev/null on any of standard input, output and error that is
+// closed, so that none is handed out to the terminal or a pipe of ours and
+// written to as standard output or error. Before anything else is opened.
+void TakeStandardDescriptors();
+
 // Why /dev/tty could not be opened, from the errno of the open: in words
 // that follow "standard input and output are not a terminal, and ".
 std::string TtyOpenFailure(int open_errno);
