@@ -1,6 +1,7 @@
 // p2200menu and kx1180menu against a terminal that misbehaves: a paste far
 // longer than the type-ahead buffer, a /dev/tty that is there but cannot be
-// opened, a terminal that says it is enormous, and one that stops reading.
+// opened, a terminal that is not the controlling one, one that says it is
+// enormous, and one that stops reading.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -57,6 +58,35 @@ TEST(TerminalFaultsE2e, ADevTtyThatCannotBeOpenedIsNamedWithTheReason) {
   EXPECT_EQ(run.err.find("there is no /dev/tty"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("/dev/tty cannot be opened: No such device or address"), std::string::npos)
       << run.err;
+}
+
+// Run with a terminal on its descriptors but no controlling terminal (from
+// setsid): Ctrl-C typed there would reach another group, or none. A
+// terminal that is no session's is taken, and Ctrl-C ends the run; one
+// that another session controls is refused, in words.
+TEST(TerminalFaultsE2e, ATerminalOfNoSessionIsTakenAndCtrlCEndsTheRun) {
+  RunOptions options;
+  options.controlling_terminal = false;
+  MenuRun run(kPrograms[0], {}, options);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  ASSERT_TRUE(run.Finish("\x03")) << run.pty.ScreenText();
+  EXPECT_TRUE(run.pty.End().exited);
+  EXPECT_EQ(run.pty.End().code, 255);
+  ExpectTerminalGivenBack(run.pty);
+}
+
+TEST(TerminalFaultsE2e, AnotherSessionsTerminalIsRefused) {
+  TempDir dir;
+  PtyTerminal pty;
+  RunOptions options;
+  options.env["LPT1"] = dir.Path() + "/lpt1.out";
+  ASSERT_TRUE(pty.Start({"setsid", "--wait", kPrograms[0].path}, options));
+  ASSERT_TRUE(pty.WaitForEnd(kWaitMs)) << pty.ScreenText();
+  EXPECT_TRUE(pty.End().exited);
+  EXPECT_EQ(pty.End().code, 1);
+  EXPECT_NE(pty.Output().find("not this program's controlling terminal"), std::string::npos)
+      << pty.Output();
+  EXPECT_EQ(pty.Output().find("\x1b[?1049h"), std::string::npos);  // nothing drawn
 }
 
 // A terminal that says it is enormous: the list goes on as on a large one.

@@ -99,6 +99,10 @@ bool PtyTerminal::Start(const std::vector<std::string>& argv, const RunOptions& 
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ < 0) return false;
   if (pid_ == 0) {
+    if (!options.controlling_terminal) {
+      signal(SIGHUP, SIG_IGN);  // what a leader giving its terminal up sends itself
+      ioctl(STDIN_FILENO, TIOCNOTTY);
+    }
     if (options.standard_fds_closed) {
       for (int fd = 0; fd < 3; ++fd) close(fd);
     }

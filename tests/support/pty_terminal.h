@@ -30,6 +30,10 @@ struct RunOptions {
   // Standard input, output and error closed: the pseudo-terminal is only
   // the program's controlling terminal (/dev/tty).
   bool standard_fds_closed = false;
+  // False: the pseudo-terminal is on the program's descriptors but is no
+  // session's controlling terminal, and the program has none (as after
+  // setsid, the terminal's own session gone).
+  bool controlling_terminal = true;
 };
 
 // How a program ended.

@@ -34,6 +34,26 @@ termios RawModes(const termios& from) {
   return t;
 }
 
+bool HasControllingTerminal() {
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) close(fd);
+  return fd >= 0 || errno != ENXIO;
+}
+
+// A terminal on our descriptors while we have no controlling terminal (run
+// from setsid): Ctrl-C typed on it would go to whichever group it has in
+// front, and we would read it along with them. One that is no session's is
+// taken, as the leader of a session of our own; one that is another
+// session's is not ours to take.
+bool TakeAsControllingTerminal(int fd, std::string& why) {
+  if (getsid(0) != getpid()) setsid();  // fails when we lead a group: then so does TIOCSCTTY
+  if (ioctl(fd, TIOCSCTTY, 0) == 0) return true;
+  why = std::string("standard input and output are a terminal that is not this program's "
+                    "controlling terminal and cannot be made so (") +
+        std::strerror(errno) + "), so Ctrl-C would not reach the program: run it without setsid";
+  return false;
+}
+
 }  // namespace
 
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
@@ -60,6 +80,7 @@ bool TtySession::Open(std::string& why) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     in_fd_ = STDIN_FILENO;
     out_fd_ = STDOUT_FILENO;
+    if (!HasControllingTerminal() && !TakeAsControllingTerminal(in_fd_, why)) return false;
   } else {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
