@@ -250,6 +250,24 @@ TEST_F(HangingPrinter, CtrlCEndsTheConnect) {
   ExpectTerminalGivenBack(run.pty);
 }
 
+// After a second of it, the last row says the program is connecting and
+// that Ctrl-C stops it.
+TEST_F(HangingPrinter, TheScreenSaysTheConnectWaits) {
+  MenuRun run(kP2200, {{"VPC_LPT1_TIMEOUT", "0"}}, {}, lpt1_);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  run.pty.Send(kEnter);
+  ASSERT_TRUE(run.pty.WaitForText(
+      "Connecting to the printer (Ctrl-C stops it): LPT1 socket://127.0.0.1:", 3 * kWaitMs))
+      << run.pty.ScreenText();
+  EXPECT_EQ(run.pty.RowText(24).rfind("Connecting to the printer", 0), 0u);
+  EXPECT_TRUE(run.FrameShown(run.pty)) << run.pty.ScreenText();
+  run.pty.Send(kCtrlC);
+  ASSERT_TRUE(run.pty.WaitForEnd(kWaitMs));
+  EXPECT_EQ(run.pty.End().code, 255);
+  EXPECT_EQ(AfterLeaving(run.pty), "^C\r\r\n");
+  ExpectTerminalGivenBack(run.pty);
+}
+
 TEST(SocketE2e, ABadAddressIsNotFound) {
   const Ended end = RunWith("socket://127.0.0.1:notaport", kEnter);
   EXPECT_EQ(end.code, 2);

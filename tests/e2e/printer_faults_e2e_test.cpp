@@ -57,6 +57,30 @@ TEST(PrinterNotReady, NothingAcceptedForTheTimeoutIs152) {
   EXPECT_TRUE(fifo.Read() == fifo.Filler());
 }
 
+// A send the printer holds: after a second the last row says what the
+// program waits for and that Ctrl-C stops it, below the list; once the
+// printer takes the bytes the run ends as ever.
+TEST(PrinterNotReady, ASendThePrinterHoldsSaysSoOnTheLastRow) {
+  TempDir dir;
+  vpc_test::FullFifo fifo(dir.Path() + "/printer");
+  MenuRun run(P2200(), {}, {}, fifo.Path());
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  run.pty.Send(kEnter);
+  ASSERT_TRUE(run.pty.WaitForText(
+      "Waiting for the printer to take the bytes (Ctrl-C stops it): LPT1 /", 3 * kWaitMs))
+      << run.pty.ScreenText();
+  EXPECT_EQ(run.pty.RowText(24).rfind("Waiting for the printer", 0), 0u) << run.pty.ScreenText();
+  EXPECT_TRUE(run.pty.CellAt(24, 0).reverse);
+  EXPECT_TRUE(run.FrameShown(run.pty)) << run.pty.ScreenText();
+  EXPECT_TRUE(run.pty.Running());
+  const std::string drained = fifo.Read();
+  ASSERT_TRUE(run.pty.WaitForEnd(kWaitMs));
+  EXPECT_EQ(run.pty.End().code, 0);
+  ExpectTerminalGivenBack(run.pty);
+  EXPECT_EQ(AfterLeaving(run.pty), "");
+  EXPECT_TRUE(drained + fifo.Read() == fifo.Filler() + EntryBytes(*P2200().catalogue, 1));
+}
+
 TEST(PrinterNotReady, BadTimeoutIsRefusedAtStart) {
   const DetachedRun r = RunDetached({P2200MENU}, {{"VPC_LPT1_TIMEOUT", "soon"}}, 5000);
   EXPECT_TRUE(r.ending.exited);
@@ -119,9 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Presses, BreakDuringSend, testing::ValuesIn(kBreakCases
 
 // One printer, two programs.
 
+// A file that is there is held from the start (a missing one from the
+// first command sent, which makes it).
 TEST(PrinterInUse, SecondProgramOnTheSameFileGets32) {
   TempDir dir;
   const std::string shared = dir.Path() + "/printer.out";
+  WriteFile(shared, "an earlier job");
   MenuRun first(P2200(), {}, {}, shared);
   ASSERT_TRUE(first.Ready()) << first.pty.ScreenText();
   MenuRun second(Kx1180(), {}, {}, shared);
@@ -181,6 +208,29 @@ TEST_P(FileKept, UntouchedWhenNothingIsSent) {
 INSTANTIATE_TEST_SUITE_P(Ends, FileKept, testing::ValuesIn(kKeepCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A missing file is made at the first command sent: a run that sends
+// nothing leaves none, however it ends.
+TEST(FileKept, AMissingFileIsNotMadeWhenNothingIsSent) {
+  for (const KeepCase& c : kKeepCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.Path() + "/new.prn";
+    MenuRun run(P2200(), {}, {}, path);
+    ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+    EXPECT_FALSE(FileExists(path)) << "made at the start";
+    if (c.code == 255) {
+      run.pty.Send(c.keys);
+      ASSERT_TRUE(run.pty.WaitFor(
+          [&] { return run.pty.CellAt(kTop + 1, P2200().left + 1).glyph == "√"; }, kWaitMs));
+      ASSERT_TRUE(run.Finish("\x03"));
+    } else {
+      ASSERT_TRUE(run.Finish(c.keys));
+    }
+    EXPECT_EQ(run.pty.End().code, c.code);
+    EXPECT_FALSE(FileExists(path));
+  }
+}
+
 TEST(FileKept, ARunThatSendsLeavesExactlyItsOwnBytes) {
   TempDir dir;
   const std::string path = dir.Path() + "/capture.prn";
@@ -190,6 +240,32 @@ TEST(FileKept, ARunThatSendsLeavesExactlyItsOwnBytes) {
   ASSERT_TRUE(run.Finish(std::string(kDown) + kEnter));
   EXPECT_EQ(run.pty.End().code, 0);
   EXPECT_EQ(Hex(ReadFile(path)), Hex(EntryBytes(*Kx1180().catalogue, 2)));
+}
+
+// A form LPT1 does not know, written as a user means a printer: refused
+// with 2 and a notice that says how a file of that name is written, and no
+// such file made in the current folder.
+TEST(NearMissForm, IsRefusedWithAHintInsteadOfPrintingToAFile) {
+  TempDir dir;
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);  // the program's current folder
+  for (const char* lpt1 : {"socket:127.0.0.1:9100", "ipp://printer.local/ipp/print"}) {
+    SCOPED_TRACE(lpt1);
+    MenuRun run(P2200(), {}, {}, lpt1);
+    ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+    ASSERT_TRUE(run.Finish(kEnter));
+    EXPECT_EQ(run.pty.End().code, 2);
+    ExpectTerminalGivenBack(run.pty);
+    const std::string after = AfterLeaving(run.pty);
+    EXPECT_EQ(after.rfind("Runtime error 002 at 0001:3C00.\r", 0), 0u) << after;
+    EXPECT_NE(after.find(std::string("p2200menu: LPT1 (") + lpt1 + "): not a form LPT1 knows"),
+              std::string::npos)
+        << after;
+    EXPECT_NE(after.find("./NAME"), std::string::npos) << after;
+  }
+  EXPECT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(system(("test -z \"$(ls -A '" + dir.Path() + "')\"").c_str()), 0);
 }
 
 // LPT1 text in notices: shown escaped, and cut when long.

@@ -80,7 +80,7 @@ TEST_P(ProgramEndings, SendExactlyTheTaggedEntriesInListOrder) {
   std::string expected;
   for (int i : ending.sent(n)) expected += EntryBytes(*program.catalogue, i);
   EXPECT_EQ(Hex(run.Sent()), Hex(expected));
-  EXPECT_TRUE(FileExists(run.Lpt1()));  // created even when nothing is sent
+  EXPECT_EQ(FileExists(run.Lpt1()), !expected.empty());  // made only when sent to
   EXPECT_TRUE(run.pty.End().exited);
   EXPECT_EQ(run.pty.End().code, 0);
   ExpectCleared(run.pty);

@@ -74,7 +74,7 @@ TEST_P(EarlyEnds, CtrlCEndsWith255AndSendsNothing) {
   EXPECT_TRUE(run.pty.End().exited);
   EXPECT_EQ(run.pty.End().code, 255);
   EXPECT_EQ(AfterLeaving(run.pty), "^C\r\r\n");
-  EXPECT_TRUE(FileExists(run.Lpt1()));  // opened at the start
+  EXPECT_FALSE(FileExists(run.Lpt1()));  // found at the start, made only when sent to
   EXPECT_EQ(run.Sent(), "");
   ExpectTerminalGivenBack(run.pty);
   ExpectListStillShown(p, run.pty);

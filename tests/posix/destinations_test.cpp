@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -78,14 +79,19 @@ TEST(DestinationNames, TheFormIsItsPrefixAndAnythingElseIsAPath) {
   }
 }
 
-// A misspelt form is refused with 2, and no file of its name is made.
+// A misspelt form, or a name that begins with a URI's scheme, is refused with
+// 2 and no file of its name is made; plain names, and those written ./NAME,
+// are files.
 TEST(DestinationNames, AMisspeltFormIsRefusedNotMadeAFile) {
   TempDir dir;
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(chdir(dir.Path().c_str()), 0);
   for (const char* lpt1 :
-       {"CUPS:epson", "Cups:", "SOCKET://10.0.0.5", " |lp -o raw", "\tcups:epson", " cups:epson"}) {
+       {"CUPS:epson", "Cups:", "SOCKET://10.0.0.5", " |lp -o raw", "\tcups:epson", " cups:epson",
+        "socket:127.0.0.1:9100", "socket:/host", "ipp://printer.local/ipp/print",
+        "ipps://printer.local", "lpd://host/queue", "usb://EPSON/LQ-300", "IPP://x", " ipp://x",
+        "c:out.bin"}) {
     SCOPED_TRACE(lpt1);
     Waits w;
     DestinationOpening opened = OpenDestination(lpt1, w.wait);
@@ -93,13 +99,23 @@ TEST(DestinationNames, AMisspeltFormIsRefusedNotMadeAFile) {
     EXPECT_EQ(opened.fault.dos_error, 2);
     EXPECT_NE(opened.fault.reason.find("./NAME"), std::string::npos) << opened.fault.reason;
   }
-  // A name that only holds a form's text later on is a path as before.
-  Waits w;
-  DestinationOpening opened = OpenDestination("printed-CUPS:x", w.wait);
-  EXPECT_NE(opened.destination, nullptr) << opened.fault.reason;
-  opened.destination.reset();
+  ASSERT_EQ(mkdir("sub", 0700), 0);
+  // Written to and closed one by one: a file is made at the first send.
+  for (const char* lpt1 : {"printed-CUPS:x", "out.bin", "cups-epson", "./ipp:x", "sub/lpd:x",
+                           "1st:x", "-o:x", "_usb:x"}) {
+    SCOPED_TRACE(lpt1);
+    Waits w;
+    DestinationOpening opened = OpenDestination(lpt1, w.wait);
+    ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
+    EXPECT_FALSE(SendText(*opened.destination, "x").Failed());
+  }
   ASSERT_EQ(chdir(cwd), 0);
-  EXPECT_EQ(system(("test \"$(ls -A '" + dir.Path() + "')\" = printed-CUPS:x").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir.Path() + "/sub/lpd:x"), "x");
+  EXPECT_EQ(system(("test \"$(LC_ALL=C ls -A '" + dir.Path() +
+                    "' | tr '\\n' ' ')\" = '-o:x 1st:x _usb:x cups-epson ipp:x out.bin "
+                    "printed-CUPS:x sub '")
+                       .c_str()),
+            0);
 }
 
 TEST(SocketAddresses, MalformedOnesAreRefusedAtOnce) {

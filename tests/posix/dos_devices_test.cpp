@@ -14,8 +14,10 @@
 #include <atomic>
 #include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@
 #include "catalogues/printer_channel.h"
 #include "platform/posix/machine/printer_port.h"
 #include "tests/posix/printer_fixtures.h"
+#include "tests/support/print_servers.h"
 
 namespace {
 
@@ -41,6 +44,15 @@ class FakeHost : public vpc::DosHost {
     out.append(reinterpret_cast<const char*>(data), size);
   }
   void Notice(const std::string& line) override { notices.push_back(line); }
+  void ShowStatus(const std::string& line) override {
+    std::lock_guard<std::mutex> hold(status_mutex);
+    statuses.push_back(line);
+    if (!line.empty() && status_shown_at_ms == 0) status_shown_at_ms = vpc_test::NowMs();
+  }
+  std::vector<std::string> Statuses() {
+    std::lock_guard<std::mutex> hold(status_mutex);
+    return statuses;
+  }
   [[noreturn]] void Exit(uint8_t code) override {
     if (exit_for_real) _exit(code);
     throw Ended{code};
@@ -50,6 +62,11 @@ class FakeHost : public vpc::DosHost {
   std::string out;
   std::vector<std::string> notices;
   bool exit_for_real = false;
+  std::atomic<int64_t> status_shown_at_ms{0};  // the first line shown
+
+ private:
+  std::mutex status_mutex;
+  std::vector<std::string> statuses;
 };
 
 // The PC the catalogue code sees: DOS only.
@@ -386,6 +403,15 @@ struct Program {
     dos.Interrupt21(r);
     return r;
   }
+  pc::Registers Write(uint16_t handle, const char* text) {
+    pc::Registers r;
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = static_cast<uint16_t>(std::strlen(text));
+    r.buffer = text;
+    dos.Interrupt21(r);
+    return r;
+  }
   FakeHost host;
   vpc::DosDevices dos;
   DosOnlyPc pc;
@@ -403,6 +429,50 @@ TEST_F(DosDevicesTest, PrinterThatTakesNothingIsNotReadyAfterTheTimeout) {
       program.host.notices,
       std::vector<std::string>{"LPT1 (" + fifo.Path() + "): not ready: nothing accepted for 1 s"});
   EXPECT_TRUE(fifo.Read() == fifo.Filler());
+}
+
+// A send the printer holds says so on the last row once it has waited a
+// second, and takes it away when the printer takes the bytes; a send that
+// goes at once says nothing.
+TEST_F(DosDevicesTest, ASendThePrinterHoldsSaysSoAfterASecondUntilItGoesOn) {
+  vpc_test::FullFifo fifo(Temp("fifo"));
+  MapLpt1(fifo.Path());
+  OpenPrinterChannel();
+  std::string drained;
+  std::thread printer([&] {
+    for (const int64_t end = vpc_test::NowMs() + 20000;
+         host_.status_shown_at_ms == 0 && vpc_test::NowMs() < end;) {
+      usleep(10000);
+    }
+    drained = fifo.Read();
+  });
+  const int64_t start = vpc_test::NowMs();
+  EXPECT_EQ(Send(P2200xeCatalogue, {1}), 0);
+  printer.join();
+  EXPECT_GE(host_.status_shown_at_ms - start, 950);
+  EXPECT_EQ(
+      host_.Statuses(),
+      (std::vector<std::string>{
+          "Waiting for the printer to take the bytes (Ctrl-C stops it): LPT1 " + fifo.Path(), ""}));
+  EXPECT_TRUE(drained + fifo.Read() == fifo.Filler() + Joined(P2200xeCatalogue, {1}));
+
+  MapLpt1(Temp("capture"));
+  Program quick;
+  EXPECT_EQ(Run(P2200xeCatalogue, {1, 2, 3}), 0);
+  EXPECT_EQ(quick.host.Statuses(), std::vector<std::string>{});
+}
+
+// A connect that hangs says so too, until it ends: here not ready.
+TEST_F(DosDevicesTest, AConnectThatHangsSaysSoUntilItEnds) {
+  printers::HangingPort hanging;
+  ASSERT_NE(hanging.Port(), 0);
+  const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(hanging.Port());
+  MapLpt1(lpt1);
+  Program program(2);
+  EXPECT_EQ(Run(P2200xeCatalogue, {1}), 152);
+  EXPECT_EQ(
+      program.host.Statuses(),
+      (std::vector<std::string>{"Connecting to the printer (Ctrl-C stops it): LPT1 " + lpt1, ""}));
 }
 
 // Ctrl-C while a send waits, or already there when one is asked: "^C",
@@ -438,6 +508,7 @@ TEST_F(DosDevicesTest, BreakBeforeASendSendsNothingAndKeepsTheFile) {
 // first lets go. Devices everyone shares are not locked.
 TEST_F(DosDevicesTest, PrinterHeldByAnotherProgramIsInUse) {
   vpc_test::FullFifo fifo(Temp("fifo"));
+  std::ofstream(Temp("capture")) << "an earlier job";
   for (const std::string& path : {Temp("capture"), fifo.Path()}) {
     SCOPED_TRACE(path);
     MapLpt1(path);
@@ -458,6 +529,83 @@ TEST_F(DosDevicesTest, PrinterHeldByAnotherProgramIsInUse) {
   Program a, b;
   EXPECT_FALSE(a.OpenLpt1().carry);
   EXPECT_FALSE(b.OpenLpt1().carry);
+}
+
+// A missing file is made at the first write, not at the open; what would
+// keep it from being made is found at the open all the same.
+TEST_F(DosDevicesTest, AMissingFileIsMadeOnlyWhenSentToAndItsFaultsShowAtTheOpen) {
+  std::ofstream(Temp("plain")) << "a file, not a folder";
+  struct Case {
+    std::string lpt1;
+    uint16_t dos_error;  // 0: opens
+    std::string reason;
+  };
+  const Case cases[] = {
+      {Temp("new.prn"), 0, ""},
+      {Temp("no-such-folder/new.prn"), 2, "No such file or directory"},
+      {Temp("plain/new.prn"), 3, "Not a directory"},
+      {Temp("new-folder/"), 5, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lpt1);
+    MapLpt1(c.lpt1);
+    {
+      Program program;
+      const pc::Registers r = program.OpenLpt1();
+      EXPECT_EQ(r.carry, c.dos_error != 0);
+      if (c.dos_error != 0) {
+        EXPECT_EQ(r.ax, c.dos_error);
+      }
+      EXPECT_FALSE(Exists(c.lpt1));
+      EXPECT_EQ(Run(P2200xeCatalogue, {}), 0);
+      EXPECT_FALSE(Exists(c.lpt1));
+    }
+    Program program;
+    EXPECT_EQ(Run(P2200xeCatalogue, {2}), c.dos_error % 256);
+    if (c.dos_error == 0) {
+      EXPECT_EQ(ReadFile(c.lpt1), Joined(P2200xeCatalogue, {2}));
+    } else {
+      EXPECT_EQ(program.host.notices,
+                std::vector<std::string>{"LPT1 (" + c.lpt1 + "): " + c.reason});
+      EXPECT_FALSE(Exists(c.lpt1));
+    }
+  }
+}
+
+// Also a folder the program may not write in, as a user other than root.
+TEST_F(DosDevicesTest, AFolderItMayNotWriteInIsRefusedAtTheOpen) {
+  const std::string locked = Temp("locked");
+  ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  MapLpt1(locked + "/new.prn");
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        const pc::Registers r = Dos(0x3C00, 0, 0, 0, "LPT1");
+        _exit(r.carry ? r.ax : 0);
+      },
+      ::testing::ExitedWithCode(5), "");
+  EXPECT_FALSE(Exists(locked + "/new.prn"));
+}
+
+// A missing file is held from the first write, which makes it: a second
+// program that writes meanwhile is told it is in use, and the file has only
+// the first's bytes.
+TEST_F(DosDevicesTest, AFileMadeByOneProgramIsInUseForASecond) {
+  const std::string path = Temp("new-capture");
+  MapLpt1(path);
+  Program first;
+  const pc::Registers a = first.OpenLpt1();
+  ASSERT_FALSE(a.carry);
+  Program second;
+  const pc::Registers b = second.OpenLpt1();
+  ASSERT_FALSE(b.carry);
+  EXPECT_FALSE(Exists(path));
+  EXPECT_FALSE(first.Write(a.ax, "first").carry);
+  const pc::Registers refused = second.Write(b.ax, "second");
+  EXPECT_TRUE(refused.carry);
+  EXPECT_EQ(refused.ax, 32);
+  EXPECT_EQ(ReadFile(path), "first");
 }
 
 // A file standing for a printer is emptied only when something is sent.

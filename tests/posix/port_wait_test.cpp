@@ -5,13 +5,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <stddef.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -176,6 +182,55 @@ TEST_F(PortWaitTest, BreakEndsABlockedWriteAtOnce) {
       unlink(fifo.Path().c_str());
     }
   }
+}
+
+// In this process from now on, every write(2) to `fd` fails with EINTR, as
+// under a fault injector or a driver that is interrupted each time.
+bool InterruptEveryWriteTo(int fd) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(fd), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EINTR & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A write interrupted every time takes nothing: after the timeout it is not
+// ready, as a printer that takes nothing is, rather than tried for ever.
+TEST_F(PortWaitTest, AWriteInterruptedEveryTimeIsNotReadyAfterTheTimeout) {
+  int p[2];
+  ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+  constexpr int kNoFilter = 99, kOnTime = 0, kTooSoon = 2, kOtherError = 3;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!InterruptEveryWriteTo(p[1])) _exit(kNoFilter);
+    PortWait wait(1, nullptr);
+    const int64_t start = NowMs();
+    const int err = Write(p[1], "\x1b@", wait);
+    if (err != ETIMEDOUT || !wait.TimedOut()) _exit(kOtherError);
+    _exit(NowMs() - start >= 950 ? kOnTime : kTooSoon);
+  }
+  int status = 0;
+  pid_t got = 0;
+  for (const int64_t end = NowMs() + 20000; got == 0 && NowMs() < end; usleep(10000)) {
+    got = waitpid(child, &status, WNOHANG);
+  }
+  if (got == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the write still tries after 20 s";
+  }
+  close(p[0]);
+  close(p[1]);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoFilter) GTEST_SKIP() << "no seccomp filters here";
+  EXPECT_EQ(WEXITSTATUS(status), kOnTime);
 }
 
 TEST_F(PortWaitTest, BreakAlreadyThereWritesNothing) {

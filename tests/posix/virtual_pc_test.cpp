@@ -297,6 +297,25 @@ TEST_F(VirtualPcTest, ATerminalTooSmallShowsTheSizeNeededFirst) {
   EXPECT_EQ(vt.At(0, 0).glyph, "X");  // what fits of the screen above it
 }
 
+// A status on the last row, and the screen's own row again once it is
+// taken away.
+TEST_F(VirtualPcTest, AStatusTakenAwayLeavesTheScreensLastRowAsItIs) {
+  const uint16_t last_row = 24 * 80 * 2;
+  pc_.StoreVideoWord(0xB800, last_row, 0x1F5A);  // 'Z', white on blue
+  pc_.StoreVideoWord(0xB800, last_row + 2, 0x1F59);
+  pc_.Flush();
+  termtest::VtermScreen vt;
+  pc_.ShowStatus("Waiting for the printer");
+  vt.Feed(term_.written);
+  const size_t fed = term_.written.size();
+  EXPECT_EQ(vt.RowText(24).substr(0, 23), "Waiting for the printer");
+  EXPECT_TRUE(vt.At(24, 0).reverse);
+  pc_.ShowStatus("");
+  vt.Feed(term_.written.substr(fed));
+  EXPECT_EQ(vt.RowText(24), "ZY" + std::string(78, ' '));
+  EXPECT_FALSE(vt.At(24, 0).reverse);
+}
+
 // Ctrl-C and the printer: DOS ends the program as on Ctrl-C during a call,
 // whether the break came before the write or while it waited.
 class VirtualPcPrinterTest : public VirtualPcTest {

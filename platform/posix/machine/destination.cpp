@@ -3,6 +3,7 @@
 #include <errno.h>  // program_invocation_short_name
 #include <strings.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -22,17 +23,21 @@ constexpr Prefix kPrefixes[] = {
     {"|", DestinationForm::kCommand},
 };
 
-// A path that a form's prefix begins once case and leading blanks are put
-// aside ("CUPS:epson", " |lp") is a misspelt form far more often than a
-// file's name: it is refused rather than printed to a new file in silence.
+// Relative text that begins with a scheme as a URI does (letters, then ":"),
+// such as "ipp://host", "usb://EPSON" or "socket:host:9100", or that begins
+// a form's prefix once case and leading blanks are put aside ("CUPS:epson",
+// " |lp"), names a printer far more often than a file: it is refused rather
+// than printed to a new file in silence.
 bool LooksLikeAForm(const std::string& path) {
-  size_t at = path.find_first_not_of(" \t");
+  const size_t at = path.find_first_not_of(" \t");
   if (at == std::string::npos) return false;
   for (const Prefix& p : kPrefixes) {
     const size_t n = std::strlen(p.text);
     if (path.size() - at >= n && strncasecmp(path.c_str() + at, p.text, n) == 0) return true;
   }
-  return false;
+  size_t end = at;
+  while (end < path.size() && std::isalpha(static_cast<unsigned char>(path[end]))) ++end;
+  return end > at && end < path.size() && path[end] == ':';
 }
 
 }  // namespace

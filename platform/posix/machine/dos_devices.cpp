@@ -72,7 +72,7 @@ struct DosDevices::Handles {
 };
 
 DosDevices::DosDevices(DosHost& host, int lpt1_timeout_s)
-    : host_(host), wait_(lpt1_timeout_s, &host), handles_(std::make_unique<Handles>()) {}
+    : host_(host), wait_(lpt1_timeout_s, &host, this), handles_(std::make_unique<Handles>()) {}
 
 DosDevices::~DosDevices() = default;
 
@@ -117,7 +117,10 @@ void DosDevices::Interrupt21(pc::Registers& regs) {
       Handles::Printer* printer = handles_->Find(regs.bx);
       if (printer == nullptr) return Fail(regs, kInvalidHandle);
       if (regs.cx > 0) {
+        sending_ = &printer->path;
         const Fault fault = printer->destination->Send(data, regs.cx);
+        sending_ = nullptr;
+        Moving();  // however it ended, it waits no more
         if (fault.stopped) StopOnBreak();
         if (fault.Failed()) {
           handles_->Remember(fault, printer->path);
@@ -169,6 +172,7 @@ void DosDevices::End(uint8_t code) {
     if (ParseDestination(p.path).form != DestinationForm::kPath) {
       host_.ShowStatus("Finishing the print job (Ctrl-C stops it): LPT1 " +
                        NoticeText(p.path, false));
+      stall_shown_ = false;  // replaced
     }
     const Fault fault = p.destination->Finish();
     if (fault.stopped) StopOnBreak();
@@ -186,6 +190,20 @@ void DosDevices::End(uint8_t code) {
     host_.Notice("LPT1 (" + NoticeText(h.path, utf8) + "): " + NoticeText(h.reason, utf8));
   }
   host_.Exit(code);
+}
+
+void DosDevices::Stalled(Holding what) {
+  const char* waiting = what == Holding::kConnect
+                            ? "Connecting to the printer (Ctrl-C stops it): LPT1 "
+                            : "Waiting for the printer to take the bytes (Ctrl-C stops it): LPT1 ";
+  host_.ShowStatus(waiting + NoticeText(sending_ != nullptr ? *sending_ : Lpt1Path(), false));
+  stall_shown_ = true;
+}
+
+void DosDevices::Moving() {
+  if (!stall_shown_) return;
+  stall_shown_ = false;
+  host_.ShowStatus("");
 }
 
 // As DOS answers Ctrl-C during a call, and the program's run-time support

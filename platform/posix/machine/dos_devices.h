@@ -12,7 +12,8 @@
 //          writes every byte to where LPT1 is mapped, or fails. Nothing is
 //          held back after the call. A printer (or a connect, or a command)
 //          that takes nothing for the LPT1 timeout fails it with 152 (not
-//          ready). Ctrl-Break: below.
+//          ready). A write or a connect that has waited a second says so
+//          on the screen's last row until it goes on. Ctrl-Break: below.
 //   06h    DL < FFh: that character to standard output. DL = FFh: input,
 //          never available here (ZF set, AL = 0).
 //   4Ch    end with exit code AL. Code 0 finishes every LPT1 destination
@@ -54,15 +55,17 @@ class DosHost : public BreakSource {
   virtual void Notice(const std::string& line) = 0;
   // Function 4Ch: give the terminal back, flush output, exit.
   [[noreturn]] virtual void Exit(uint8_t code) = 0;
-  // A line shown on the screen while DOS waits for LPT1 as the program
-  // ends (a job, a connection, a command finishing).
+  // A line shown on the screen's last row while DOS waits for LPT1: as the
+  // program ends (a job, a connection, a command finishing), or while a
+  // write or a connect has waited a second for the printer; "" takes it
+  // away.
   virtual void ShowStatus(const std::string& line) { (void)line; }
 
  protected:
   ~DosHost() = default;
 };
 
-class DosDevices {
+class DosDevices : private StallListener {
  public:
   // lpt1_timeout_s: how long a printer (a connect, a command) may take
   // nothing, 0 for ever.
@@ -76,8 +79,13 @@ class DosDevices {
  private:
   void End(uint8_t code);
   [[noreturn]] void StopOnBreak();
+  // StallListener: a send the printer holds, said on the screen's last row.
+  void Stalled(Holding what) override;
+  void Moving() override;
 
   DosHost& host_;
+  const std::string* sending_ = nullptr;  // the LPT1 text of the send under way
+  bool stall_shown_ = false;
   PortWait wait_;  // every LPT1 wait, whatever the destination
   // handle -> destination; printer state lives in the .cpp
   struct Handles;

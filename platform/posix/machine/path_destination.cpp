@@ -1,7 +1,9 @@
 // LPT1 as a path: the printer port opened (and locked) when DOS opens LPT1,
-// as printer_port.h says; a file emptied just before the first bytes; every
-// byte written as it is sent, through the wait.
+// as printer_port.h says; a missing file made, or a file emptied, just
+// before the first bytes; every byte written as it is sent, through the wait.
 #include <unistd.h>
+
+#include <utility>
 
 #include "platform/posix/machine/destination_forms.h"
 #include "platform/posix/machine/dos_errors.h"
@@ -12,14 +14,22 @@ namespace {
 
 class PathDestination : public Destination {
  public:
-  PathDestination(int fd, PortWait& wait) : fd_(fd), wait_(wait) {}
-  ~PathDestination() override { close(fd_); }
+  PathDestination(PortOpening opened, PortWait& wait)
+      : fd_(opened.fd), to_make_(std::move(opened.to_make)), wait_(wait) {}
+  ~PathDestination() override {
+    if (fd_ >= 0) close(fd_);
+  }
   PathDestination(const PathDestination&) = delete;
   PathDestination& operator=(const PathDestination&) = delete;
 
   Fault Send(const uint8_t* data, size_t size) override {
-    // A break already there: the file keeps what it held.
+    // A break already there: the file keeps what it held, or is not made.
     if (wait_.Broken()) return {0, "", true};
+    if (fd_ < 0) {
+      PortOpening made = MakePort(to_make_);
+      if (made.fd < 0) return {DosOpenError(made.error), made.reason};
+      fd_ = made.fd;
+    }
     int err = written_ ? 0 : EmptyIfFile(fd_);
     written_ = true;
     if (err == 0) err = WritePort(fd_, data, size, wait_);
@@ -30,7 +40,8 @@ class PathDestination : public Destination {
   void Cancel() override {}
 
  private:
-  int fd_;
+  int fd_;           // -1 until a missing file is made
+  NewFile to_make_;  // where it is made
   PortWait& wait_;
   bool written_ = false;  // a file is emptied before the first write
 };
@@ -40,10 +51,10 @@ class PathDestination : public Destination {
 DestinationOpening OpenPathDestination(const std::string& path, PortWait& wait) {
   DestinationOpening result;
   PortOpening opened = OpenPort(path);
-  if (opened.fd < 0) {
+  if (opened.error != 0) {
     result.fault = {DosOpenError(opened.error), opened.reason};
   } else {
-    result.destination = std::make_unique<PathDestination>(opened.fd, wait);
+    result.destination = std::make_unique<PathDestination>(std::move(opened), wait);
   }
   return result;
 }

@@ -48,38 +48,48 @@ std::string PortWait::TimeoutReason() const {
 
 void PortWait::Progress() {
   timed_out_ = false;
-  deadline_ms_ = timeout_s_ > 0 ? MonotonicMs() + static_cast<int64_t>(timeout_s_) * 1000 : -1;
+  progress_ms_ = MonotonicMs();
+  deadline_ms_ = timeout_s_ > 0 ? progress_ms_ + static_cast<int64_t>(timeout_s_) * 1000 : -1;
+  if (stall_told_) {
+    stall_told_ = false;
+    if (stalls_ != nullptr) stalls_->Moving();
+  }
 }
 
-WaitResult PortWait::Writable(int fd) { return Wait(fd, POLLOUT, kNoLimit, true); }
+WaitResult PortWait::Writable(int fd, Holding what) {
+  return Wait(fd, POLLOUT, kNoLimit, true, what);
+}
 
-WaitResult PortWait::Pause(int ms) { return Wait(-1, 0, ms, true); }
+WaitResult PortWait::Pause(int ms) { return Wait(-1, 0, ms, true, Holding::kBytes); }
 
-WaitResult PortWait::Readable(int fd, int limit_ms) { return Wait(fd, POLLIN, limit_ms, false); }
+WaitResult PortWait::Readable(int fd, int limit_ms) {
+  return Wait(fd, POLLIN, limit_ms, false, Holding::kBytes);
+}
 
 WaitResult PortWait::ChildEnded(pid_t pid, int limit_ms, int& status) {
   // A descriptor that becomes readable when the child ends, where the kernel
   // has them; else the wait looks again every few milliseconds.
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   int err = 0;
-  const WaitResult result = Wait(pidfd, POLLIN, limit_ms, false, [&](bool& failed) {
-    pid_t got;
-    do {
-      got = waitpid(pid, &status, WNOHANG);
-    } while (got < 0 && errno == EINTR);
-    failed = got < 0;
-    if (failed) err = errno;
-    return got == pid;
-  });
+  const WaitResult result =
+      Wait(pidfd, POLLIN, limit_ms, false, Holding::kBytes, [&](bool& failed) {
+        pid_t got;
+        do {
+          got = waitpid(pid, &status, WNOHANG);
+        } while (got < 0 && errno == EINTR);
+        failed = got < 0;
+        if (failed) err = errno;
+        return got == pid;
+      });
   if (pidfd >= 0) close(pidfd);
   if (err != 0) errno = err;
   return result;
 }
 
-WaitResult PortWait::Wait(int fd, short events, int limit_ms, bool progress,
+WaitResult PortWait::Wait(int fd, short events, int limit_ms, bool progress, Holding what,
                           const std::function<bool(bool& failed)>& ready) {
   Watch watch(breaks_);
-  if (progress && timeout_s_ > 0 && deadline_ms_ < 0) Progress();
+  if (progress && progress_ms_ < 0) Progress();
   const int break_fd = breaks_ != nullptr ? breaks_->BreakFd() : -1;
   const int64_t limit_end = limit_ms >= 0 ? MonotonicMs() + limit_ms : -1;
   // Looked for again every few milliseconds when nothing would wake the wait.
@@ -98,8 +108,19 @@ WaitResult PortWait::Wait(int fd, short events, int limit_ms, bool progress,
     if (limit_end >= 0 && now >= limit_end) {
       return events == 0 ? WaitResult::kReady : WaitResult::kTimedOut;
     }
+    // A second without progress: the user is told what the program waits for.
+    int64_t stall_in = -1;
+    if (progress && stalls_ != nullptr && !stall_told_) {
+      stall_in = progress_ms_ + kStallNoticeMs - now;
+      if (stall_in <= 0) {
+        stall_told_ = true;
+        stall_in = -1;
+        stalls_->Stalled(what);
+      }
+    }
     int64_t ms = Shorter(progress && deadline_ms_ >= 0 ? deadline_ms_ - now : -1,
                          limit_end >= 0 ? limit_end - now : -1);
+    ms = Shorter(ms, stall_in);
     if (look_again) ms = Shorter(ms, kLookAgainMs);
 
     pollfd fds[2];

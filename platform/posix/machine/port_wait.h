@@ -30,6 +30,24 @@ class BreakSource {
   ~BreakSource() = default;
 };
 
+// What a wait for the printer to take bytes is held by.
+enum class Holding { kBytes, kConnect };
+
+// Told when a wait where the printer is to take bytes has gone a second
+// without progress, so that the user learns what the program waits for, and
+// when bytes are taken again (or a new send begins).
+class StallListener {
+ public:
+  virtual void Stalled(Holding what) = 0;
+  virtual void Moving() = 0;
+
+ protected:
+  ~StallListener() = default;
+};
+
+// How long a send goes without progress before the listener is told.
+constexpr int kStallNoticeMs = 1000;
+
 // kTimedOut: the time without progress is up (TimedOut() then says so), or
 // a wait's own limit. kFailed: the wait itself failed (errno says why).
 enum class WaitResult { kReady, kTimedOut, kBroken, kFailed };
@@ -39,8 +57,9 @@ constexpr int kNoLimit = -1;
 class PortWait {
  public:
   // timeout_s: the longest time without progress, 0 for ever. breaks: may
-  // be null, and then nothing cuts a wait short.
-  PortWait(int timeout_s, BreakSource* breaks) : timeout_s_(timeout_s), breaks_(breaks) {}
+  // be null, and then nothing cuts a wait short. stalls: may be null.
+  PortWait(int timeout_s, BreakSource* breaks, StallListener* stalls = nullptr)
+      : timeout_s_(timeout_s), breaks_(breaks), stalls_(stalls) {}
 
   int TimeoutSeconds() const { return timeout_s_; }
   // "not ready: nothing accepted for 30 s"
@@ -51,7 +70,7 @@ class PortWait {
   void Progress();
   // Until fd can take bytes; also the end of a non-blocking connect. An fd
   // in error or hung up is ready: the next write or getsockopt says why.
-  WaitResult Writable(int fd);
+  WaitResult Writable(int fd, Holding what = Holding::kBytes);
   // About `ms` milliseconds, for a device that cannot say when it is ready.
   WaitResult Pause(int ms);
   // Until fd has something to read or is hung up, at most limit_ms
@@ -69,14 +88,18 @@ class PortWait {
   // Until fd shows one of `events`, or, given a `ready`, until that says so
   // (asked first and at each wake-up of fd; it sets `failed` on an error).
   // `limit_ms` bounds it (kNoLimit: none); `progress` says whether the time
-  // without progress counts too.
-  WaitResult Wait(int fd, short events, int limit_ms, bool progress,
+  // without progress counts too, and then the stall listener is told what
+  // holds it.
+  WaitResult Wait(int fd, short events, int limit_ms, bool progress, Holding what,
                   const std::function<bool(bool& failed)>& ready = nullptr);
 
   int timeout_s_;
   BreakSource* breaks_;
+  StallListener* stalls_;
+  int64_t progress_ms_ = -1;  // the last progress; -1: none yet
   int64_t deadline_ms_ = -1;  // -1: none
   bool timed_out_ = false;
+  bool stall_told_ = false;  // the listener has been told of a stall since
 };
 
 }  // namespace vpc

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,8 +30,6 @@ constexpr unsigned kMemoryMajor = 1;
 
 // After a device that cannot say when it is ready gives EAGAIN once more.
 constexpr int kRetryMs = 20;
-
-bool InDevTree(const std::string& p) { return p == "/dev" || p.rfind("/dev/", 0) == 0; }
 
 // open(2), again after EINTR.
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
@@ -122,43 +119,23 @@ std::string Lpt1Path() {
 
 namespace {
 
-// True for a path inside /dev.
-bool UnderDev(const std::string& path) {
-  if (InDevTree(path)) return true;
-  // The directory it lies in, links resolved: "/tmp/d/x" with d -> /dev.
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "."
-                          : slash == 0               ? "/"
-                                                     : path.substr(0, slash);
-  char resolved[PATH_MAX];
-  return realpath(dir.c_str(), resolved) != nullptr && InDevTree(resolved);
+// Non-blocking only while opening: a FIFO without a reader fails instead of
+// waiting forever, and a printer's driver leaves its status to the writes.
+// No O_TRUNC: a file is emptied only when something is sent.
+constexpr int kOpenFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+constexpr const char* kBlockDevice = "a block device, not a printer";
+
+PortOpening Failed(int err) {
+  PortOpening result;
+  result.error = err;
+  result.reason = err == EBUSY ? kInUse : std::strerror(err);
+  return result;
 }
 
-}  // namespace
-
-PortOpening OpenPort(const std::string& path) {
-  constexpr const char* kBlockDevice = "a block device, not a printer";
+// What every opened port goes through: refused when a disk, locked, its
+// driver asked to report faults, then blocking as the writes expect.
+PortOpening Checked(int fd) {
   struct stat st;
-  // Checked before opening too, so a disk is not even opened for writing.
-  if (stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) return Refused(kBlockDevice);
-
-  PortOpening result;
-  // Non-blocking only while opening: a FIFO without a reader fails instead of
-  // waiting forever, and a printer's driver leaves its status to the writes.
-  // No O_TRUNC: a file is emptied only when something is sent.
-  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-  int fd = OpenRetrying(path.c_str(), flags);
-  int err = fd < 0 ? errno : 0;
-  if (err == ENOENT && !UnderDev(path)) {
-    // O_EXCL does not follow a dangling link at the end of the path.
-    fd = OpenRetrying(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
-    err = fd >= 0 ? 0 : errno == EEXIST ? ENOENT : errno;
-  }
-  if (fd < 0) {
-    result.error = err;
-    result.reason = err == EBUSY ? kInUse : std::strerror(err);
-    return result;
-  }
   if (fstat(fd, &st) == 0 && S_ISBLK(st.st_mode)) {  // replaced since the check
     close(fd);
     return Refused(kBlockDevice);
@@ -171,8 +148,31 @@ PortOpening OpenPort(const std::string& path) {
   AskDriverToReportFaults(fd, st);
   const int status = fcntl(fd, F_GETFL);
   if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  PortOpening result;
   result.fd = fd;
   return result;
+}
+
+}  // namespace
+
+PortOpening OpenPort(const std::string& path) {
+  struct stat st;
+  // Checked before opening too, so a disk is not even opened for writing.
+  if (stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) return Refused(kBlockDevice);
+  const int fd = OpenRetrying(path.c_str(), kOpenFlags);
+  if (fd >= 0) return Checked(fd);
+  int err = errno;
+  PortOpening result;
+  if (err == ENOENT) {
+    err = result.to_make.Find(path);
+    if (err == 0) return result;
+  }
+  return Failed(err);
+}
+
+PortOpening MakePort(const NewFile& file) {
+  const int fd = file.Open(kOpenFlags);
+  return fd >= 0 ? Checked(fd) : Failed(errno);
 }
 
 int EmptyIfFile(int fd) {
@@ -191,7 +191,8 @@ int WritePort(int fd, const uint8_t* data, size_t size, PortWait& wait) {
   NonBlocking non_blocking(fd);
   SigpipeGuard guard;
   wait.Progress();
-  bool ready_said = false;  // the last wait said fd was ready, yet it took nothing
+  bool ready_said = false;   // the last wait said fd was ready, yet it took nothing
+  bool interrupted = false;  // the last write was interrupted
   while (size > 0) {
     if (wait.Broken()) return ECANCELED;
     const ssize_t n = write(fd, data, size);
@@ -199,10 +200,18 @@ int WritePort(int fd, const uint8_t* data, size_t size, PortWait& wait) {
       data += n;
       size -= static_cast<size_t>(n);
       wait.Progress();
-      ready_said = false;
+      ready_said = interrupted = false;
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      // Tried again at once, then now and then: a write interrupted every
+      // time takes nothing, and its time counts as a printer's that waits.
+      const WaitResult waited = wait.Pause(interrupted ? kRetryMs : 0);
+      if (waited == WaitResult::kTimedOut) return ETIMEDOUT;
+      if (waited == WaitResult::kBroken) return ECANCELED;
+      interrupted = true;
+      continue;
+    }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // A driver without poll support (lp) is always "ready": after such an
       // answer, look again a little later instead of spinning.

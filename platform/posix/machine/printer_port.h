@@ -5,8 +5,9 @@
 // The environment variable LPT1 (when unset or empty: /dev/lp0) names:
 // - a printer device such as /dev/usb/lp0 or /dev/lp0;
 // - a regular file that receives the bytes: created if missing, and emptied
-//   as DOS create does, but only just before the first bytes are written, so
-//   a run that sends nothing leaves it as it was.
+//   as DOS create does, but both only just before the first bytes are
+//   written, so a run that sends nothing leaves it as it was (new_file.h:
+//   what makes a missing file's faults show at the open all the same).
 // A path under /dev (also one reached through a directory link into /dev) is
 // never created, and a missing file is never created through a symbolic link.
 // A block device is refused: printer bytes must not land on a disk.
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/posix/machine/new_file.h"
 #include "platform/posix/machine/port_wait.h"
 
 namespace vpc {
@@ -34,12 +36,16 @@ namespace vpc {
 std::string Lpt1Path();
 
 struct PortOpening {
-  int fd = -1;         // open for writing, locked; -1 on failure
+  int fd = -1;         // open for writing, locked; -1 on failure or still to make
+  NewFile to_make;     // a missing file found makeable, when fd is -1 and error 0
   int error = 0;       // errno on failure
   std::string reason;  // the failure in plain words
 };
 
 PortOpening OpenPort(const std::string& path);
+// At the first write to a port found missing: the file made (or, made by
+// another program since, opened), checked and locked as OpenPort does.
+PortOpening MakePort(const NewFile& file);
 
 // Just before the first bytes go to an opened port: a regular file is
 // emptied. Returns 0, or the errno of the failure.
@@ -47,8 +53,9 @@ int EmptyIfFile(int fd);
 
 // Writes all `size` bytes, going on after short writes and EINTR, waiting
 // through `wait` whenever fd takes nothing. Returns 0 or the errno of the
-// failure: ETIMEDOUT when nothing was taken for the wait's timeout,
-// ECANCELED on a break (also one already there: then nothing is written).
+// failure: ETIMEDOUT when nothing was taken for the wait's timeout (also
+// when every write is interrupted), ECANCELED on a break (also one already
+// there: then nothing is written).
 // Bytes taken are never written again. A closed pipe gives EPIPE without
 // raising SIGPIPE, whatever the signal's disposition. fd may be blocking or
 // not; it is left as it was.

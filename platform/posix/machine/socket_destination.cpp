@@ -98,7 +98,7 @@ class SocketDestination : public Destination {
       if (connect(fd, reinterpret_cast<const sockaddr*>(&a.storage), a.length) != 0) {
         err = errno;
         if (err == EINPROGRESS || err == EINTR) {
-          const WaitResult w = wait_.Writable(fd);
+          const WaitResult w = wait_.Writable(fd, Holding::kConnect);
           socklen_t len = sizeof err;
           if (w == WaitResult::kBroken) {
             close(fd);
