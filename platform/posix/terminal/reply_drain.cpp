@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <string_view>
 
 #include "platform/posix/terminal/escapes.h"
 #include "platform/posix/terminal/monotonic_clock.h"
@@ -25,24 +24,15 @@ constexpr int64_t kMostQuietWaitMs = 150;
 // (the run still ends within 100 ms of the press).
 constexpr int64_t kBreakGraceMs = 60;
 
-// Writes `bytes` to the terminal, within the deadline when there is one.
-void Send(int out_fd, std::string_view bytes, int64_t deadline_ms) {
-  if (deadline_ms < 0) {
-    WriteAll(out_fd, bytes.data(), bytes.size());
-  } else {
-    WriteWithin(out_fd, bytes.data(), bytes.size(), deadline_ms);
-  }
-}
-
 }  // namespace
 
 bool DropInputUntilAnswered(int in_fd, int out_fd, StatusReplies& replies, int (*pending_breaks)(),
                             int64_t deadline_ms) {
   const int64_t start = MonotonicMs();
   const bool answers = replies.Answers(start);
-  Send(out_fd, ansi::kMouseOff, deadline_ms);
-  if (answers) {
-    Send(out_fd, ansi::kStatusRequest, deadline_ms);
+  WriteWithin(out_fd, ansi::kMouseOff.data(), ansi::kMouseOff.size(), deadline_ms);
+  if (answers &&
+      WriteWithin(out_fd, ansi::kStatusRequest.data(), ansi::kStatusRequest.size(), deadline_ms)) {
     replies.Asked(start);
   }
   // Ctrl-C is let in only while the wait sleeps, so that a press between

@@ -58,11 +58,7 @@ void ShowKeptStderr(int64_t deadline_ms) {
   char buf[4096];
   lseek(kept, 0, SEEK_SET);
   for (ssize_t n; (n = read(kept, buf, sizeof buf)) > 0;) {
-    if (deadline_ms < 0) {
-      WriteAll(STDERR_FILENO, buf, static_cast<size_t>(n));
-    } else if (!WriteWithin(STDERR_FILENO, buf, static_cast<size_t>(n), deadline_ms)) {
-      break;
-    }
+    if (!WriteWithin(STDERR_FILENO, buf, static_cast<size_t>(n), deadline_ms)) break;
   }
   close(kept);
 }

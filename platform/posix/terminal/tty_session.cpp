@@ -48,8 +48,9 @@ bool HasControllingTerminal() {
 bool TakeAsControllingTerminal(int fd, std::string& why) {
   if (getsid(0) != getpid()) setsid();  // fails when we lead a group: then so does TIOCSCTTY
   if (ioctl(fd, TIOCSCTTY, 0) == 0) return true;
-  why = std::string("standard input and output are a terminal that is not this program's "
-                    "controlling terminal and cannot be made so (") +
+  why = std::string(
+            "standard input and output are a terminal that is not this program's "
+            "controlling terminal and cannot be made so (") +
         std::strerror(errno) + "), so Ctrl-C would not reach the program: run it without setsid";
   return false;
 }

@@ -179,9 +179,7 @@ bool ScreenUp() { return screen_up; }
 // bytes undo the setup however often they come).
 void RestoreTerminal(int when, int64_t deadline_ms) {
   if (!screen_up) return;
-  if (deadline_ms < 0) {
-    WriteAll(out_fd, restore_bytes, restore_size);
-  } else if (!WriteWithin(out_fd, restore_bytes, restore_size, deadline_ms)) {
+  if (!WriteWithin(out_fd, restore_bytes, restore_size, deadline_ms)) {
     when = TCSANOW;  // the terminal does not read: nothing to wait for
   }
   tcsetattr(in_fd, when, &saved_modes);

@@ -41,10 +41,11 @@ bool WriteWaiting(int fd, const char* data, size_t size, int64_t deadline_ms) {
 void WriteAll(int fd, const char* data, size_t size) { WriteWaiting(fd, data, size, -1); }
 
 bool WriteWithin(int fd, const char* data, size_t size, int64_t deadline_ms) {
+  if (deadline_ms < 0) return WriteWaiting(fd, data, size, -1);
   const int flags = fcntl(fd, F_GETFL);
   const bool made_non_blocking =
       flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
-  const bool all = WriteWaiting(fd, data, size, deadline_ms < 0 ? 0 : deadline_ms);
+  const bool all = WriteWaiting(fd, data, size, deadline_ms);
   if (made_non_blocking) fcntl(fd, F_SETFL, flags);
   return all;
 }
