@@ -13,12 +13,14 @@
 // A death waits on the terminal less than a second in all (for the answer
 // to a status request still due, then to write): one that does not read
 // (a frozen emulator, a stalled link) does not keep the program alive, and
-// what it does not take is dropped; the modes go back all the same. Frames wait for a slow terminal
-// for as long as it takes, but never with these signals held. Each handler holds the other signals
-// that come from outside while it runs, so that none finds another halfway through giving the
-// terminal back. No handler chains to the one that was there before: the program owns its process,
-// and before the handlers are installed nothing of ours has set one, so what was there is the
-// default, whose action is what a death here ends with anyway.
+// what it does not take is dropped; the modes go back all the same.
+// Frames wait for a slow terminal for as long as it takes, but never with
+// these signals held. Each handler holds the other signals that come from
+// outside while it runs, so that none finds another halfway through giving
+// the terminal back. No handler chains to the one that was there before:
+// the program owns its process, and before the handlers are installed
+// nothing of ours has set one, so what was there is the default, whose
+// action is what a death here ends with anyway.
 #pragma once
 
 #include <signal.h>
