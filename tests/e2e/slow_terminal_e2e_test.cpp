@@ -315,7 +315,7 @@ class DeathBeforeTheAnswer : public testing::TestWithParam<DeathCase> {};
 TEST_P(DeathBeforeTheAnswer, LeavesNothingForTheShell) {
   const DeathCase& c = GetParam();
   TempDir dir;
-  SlowTerminal term(100);
+  SlowTerminal term(50);
   ASSERT_TRUE(term.Start(kProgram.path, dir.Path() + "/lpt1.out"));
   ASSERT_TRUE(term.PumpUntil([&] { return term.Requests() == 1; }, kWaitMs)) << term.Output();
   for (int i = 0; i < c.times; ++i) term.Kill(c.sig);
