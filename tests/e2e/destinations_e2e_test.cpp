@@ -162,6 +162,123 @@ TEST_F(CupsE2e, SchedulerStoppedWhileTheListIsShownIsNotReady) {
   ExpectTerminalGivenBack(run.pty);
 }
 
+// The terminal read for `ms`, as a real one goes on being read.
+void ReadFor(MenuRun& run, int ms) {
+  for (const int64_t end = termtest::NowMs() + ms; termtest::NowMs() < end;) {
+    run.pty.Read(static_cast<int>(end - termtest::NowMs()));
+  }
+}
+
+// The scheduler hangs (cupsd under SIGSTOP) from the start or once the list
+// is up: the list appears all the same, the first send waits for it, and
+// Ctrl-C ends the wait, however often it is pressed. A job the scheduler
+// makes from the request once it goes on is held, never printed, as the
+// notice says.
+
+struct HangCase {
+  const char* name;
+  bool from_the_start;  // paused before the program starts, else once the list is up
+  int presses;
+  bool job_asked;  // the send got as far as asking for a job
+};
+
+const HangCase kHangCases[] = {
+    {"with_the_list_up_ctrl_c_once", false, 1, true},
+    {"with_the_list_up_ctrl_c_thrice", false, 3, true},
+    {"from_the_start", true, 1, false},
+};
+
+class CupsHangs : public CupsE2e, public testing::WithParamInterface<HangCase> {};
+
+TEST_P(CupsHangs, CtrlCEndsTheWaitAndNothingPrints) {
+  const HangCase& c = GetParam();
+  if (c.from_the_start) cupsd_.Pause();
+  MenuRun run(kP2200, Env(), {}, "cups:dotmatrix");
+  // The look at the start does not wait for a scheduler that hangs.
+  ASSERT_TRUE(run.pty.WaitFor([&] { return run.FrameShown(run.pty); }, 20000))
+      << run.pty.ScreenText();
+  cupsd_.Pause();
+  run.pty.Send(kEnter);
+  ReadFor(run, 500);
+  run.pty.Send(Times(c.presses, kCtrlC));
+  const bool ended = run.pty.WaitForEnd(20000);
+  cupsd_.Resume();
+  ASSERT_TRUE(ended) << "still waiting for the scheduler";
+  EXPECT_EQ(run.pty.End().code, 255);
+  ExpectTerminalGivenBack(run.pty);
+  const std::string after = AfterLeaving(run.pty);
+  EXPECT_EQ(after.rfind("^C\r\r\n", 0), 0u) << after;
+  const std::string notice = "LPT1 (cups:dotmatrix): the CUPS scheduler (" + cupsd_.Server() +
+                             ") did not answer the request for a job: one it makes later is "
+                             "held and will not print";
+  EXPECT_EQ(after.find(notice) != std::string::npos, c.job_asked) << after;
+  if (!cupsd_.Jobs().empty()) {
+    EXPECT_NE(cupsd_.ToolOutput("lpstat -l -o").find("job-hold-until-specified"),
+              std::string::npos);
+  }
+  EXPECT_EQ(device_.Accepted(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paused, CupsHangs, testing::ValuesIn(kHangCases), CaseName());
+
+// A scheduler that takes connections and never answers, over TCP and over
+// a socket file: the list appears at once, the first send is not ready
+// after the LPT1 timeout, in words that name the scheduler, and Ctrl-C
+// ends the wait.
+class SilentCups : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    server_ = GetParam() ? silent_.TcpServer() : silent_.SocketServer();
+    ASSERT_FALSE(server_.empty());
+  }
+  std::map<std::string, std::string> Env(const char* timeout) const {
+    return {{"CUPS_SERVER", server_},
+            {"CUPS_SERVERROOT", dir_.Path()},
+            {"HOME", dir_.Path()},
+            {"VPC_LPT1_TIMEOUT", timeout}};
+  }
+
+  printers::SilentScheduler silent_;
+  TempDir dir_;
+  std::string server_;
+};
+
+// Far above the program's own bounds (a second at the start, the LPT1
+// timeout after).
+constexpr int kSilentMs = 20000;
+
+TEST_P(SilentCups, TheListAppearsAndTheSendIsNotReady) {
+  MenuRun run(kP2200, Env("2"), {}, "cups:dotmatrix");
+  ASSERT_TRUE(run.pty.WaitFor([&] { return run.FrameShown(run.pty); }, kSilentMs))
+      << run.pty.ScreenText();
+  run.pty.Send(kEnter);
+  ASSERT_TRUE(run.pty.WaitForEnd(kSilentMs));
+  EXPECT_EQ(run.pty.End().code, 152);
+  ExpectTerminalGivenBack(run.pty);
+  const std::string after = AfterLeaving(run.pty);
+  EXPECT_EQ(after.rfind("Runtime error 152 at 0001:4000.\r", 0), 0u) << after;
+  EXPECT_NE(after.find("LPT1 (cups:dotmatrix): the CUPS scheduler (" + server_ +
+                       ") does not answer (nothing for 2 s)"),
+            std::string::npos)
+      << after;
+}
+
+TEST_P(SilentCups, CtrlCEndsTheWait) {
+  MenuRun run(kP2200, Env("30"), {}, "cups:dotmatrix");
+  ASSERT_TRUE(run.pty.WaitFor([&] { return run.FrameShown(run.pty); }, kSilentMs))
+      << run.pty.ScreenText();
+  run.pty.Send(kEnter);
+  ReadFor(run, 500);
+  run.pty.Send(kCtrlC);
+  ASSERT_TRUE(run.pty.WaitForEnd(kSilentMs)) << "still waiting for the scheduler";
+  EXPECT_EQ(run.pty.End().code, 255);
+  ExpectTerminalGivenBack(run.pty);
+  EXPECT_EQ(AfterLeaving(run.pty), "^C\r\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, SilentCups, testing::Bool(),
+                         [](const auto& info) { return info.param ? "tcp" : "socket_file"; });
+
 TEST(SocketE2e, ExactBytesOverOneConnection) {
   printers::RawListener printer;
   const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(printer.Port());

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/posix/machine/destination.h"
-#include "platform/posix/machine/destination_forms.h"
+#include "platform/posix/lpt1/destination.h"
+#include "platform/posix/lpt1/destination_forms.h"
 #include "tests/posix/printer_fixtures.h"
 #include "tests/support/print_servers.h"
 #include "tests/support/temp_dir.h"
@@ -371,6 +371,127 @@ TEST_F(CupsDestinationTest, APausedQueueTakesTheJob) {
   ASSERT_EQ(cupsd_.Tool("cupsenable dotmatrix"), 0);
   ASSERT_TRUE(device_.WaitForEnded(1, 15000));
   EXPECT_EQ(device_.Received()[0], "later");
+}
+
+// The scheduler hangs after the job is made: the end waits for it, Ctrl-C
+// ends that wait, and the job, held until it is complete, never prints,
+// though the cancel cannot be told to the scheduler while it hangs (the
+// notice says how to remove it).
+TEST_F(CupsDestinationTest, ASchedulerThatHangsAtTheEndLeavesNothingToPrint) {
+  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", waits_.wait);
+  ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
+  ASSERT_FALSE(SendText(*opened.destination, "whole job").Failed());
+  cupsd_.Pause();
+  std::thread press = waits_.BreakAfter(300);
+  const Fault f = opened.destination->Finish();
+  press.join();
+  EXPECT_TRUE(f.stopped);
+  EXPECT_LT(NowMs() - waits_.breaks.broken_at_ms, 10000);
+  const int64_t cancel_start = NowMs();
+  opened.destination->Cancel();
+  EXPECT_LT(NowMs() - cancel_start, 10000);
+  EXPECT_EQ(opened.destination->CancelNotice(),
+            "job dotmatrix-1 is held and will not print, but the CUPS scheduler (" +
+                cupsd_.Server() + ") did not answer its cancel; cancel dotmatrix-1 removes it");
+  // Once it goes on, the job is there, complete, and held.
+  cupsd_.Resume();
+  EXPECT_NE(cupsd_.ToolOutput("lpstat -l -o 2>&1").find("job-hold-until-specified"),
+            std::string::npos);
+  EXPECT_EQ(cupsd_.Tool("cancel dotmatrix-1"), 0);
+  EXPECT_EQ(device_.Accepted(), 0u);
+}
+
+// The same without Ctrl-C: not ready after the LPT1 timeout, in words that
+// say the scheduler does not answer and what became of the job.
+TEST_F(CupsDestinationTest, ASchedulerThatHangsAtTheEndIsNotReady) {
+  // Long enough for a loaded machine's scheduler to make the job.
+  PortWait short_wait(5, &waits_.breaks);
+  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", short_wait);
+  ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
+  ASSERT_FALSE(SendText(*opened.destination, "whole job").Failed());
+  cupsd_.Pause();
+  const int64_t start = NowMs();
+  const Fault f = opened.destination->Finish();
+  EXPECT_LT(NowMs() - start, 30000);
+  const std::string scheduler = "the CUPS scheduler (" + cupsd_.Server() + ")";
+  EXPECT_EQ(f.dos_error, 152);
+  EXPECT_EQ(f.reason, "the job could not be finished: " + scheduler +
+                          " does not answer (nothing for 5 s); job dotmatrix-1 is held and will "
+                          "not print, but " +
+                          scheduler + " did not answer its cancel; cancel dotmatrix-1 removes it");
+  cupsd_.Resume();
+  EXPECT_EQ(device_.Accepted(), 0u);
+}
+
+// A scheduler that takes connections and never answers, over TCP and over a
+// socket file: opening does not wait for it, the first send is not ready
+// after the LPT1 timeout, and Ctrl-C ends any wait of libcups.
+class SilentSchedulerTest : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    server_ = GetParam() ? silent_.TcpServer() : silent_.SocketServer();
+    ASSERT_FALSE(server_.empty());
+    // libcups reads these at its first use, which comes after.
+    setenv("CUPS_SERVER", server_.c_str(), 1);
+    setenv("CUPS_SERVERROOT", dir_.Path().c_str(), 1);
+    setenv("HOME", dir_.Path().c_str(), 1);
+    unsetenv("PRINTER");
+    unsetenv("LPDEST");
+  }
+
+  printers::SilentScheduler silent_;
+  TempDir dir_;
+  std::string server_;
+};
+
+TEST_P(SilentSchedulerTest, OpensAtOnceAndTheFirstSendIsNotReady) {
+  vpc_test::FakeBreaks breaks;
+  PortWait wait(1, &breaks);
+  for (const char* queue : {"dotmatrix", ""}) {
+    SCOPED_TRACE(queue);
+    int64_t start = NowMs();
+    DestinationOpening opened = OpenCupsDestination(queue, "destinations_test", wait);
+    EXPECT_LT(NowMs() - start, 15000);
+    ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
+    start = NowMs();
+    const Fault f = SendText(*opened.destination, "bytes");
+    EXPECT_LT(NowMs() - start, 20000);
+    EXPECT_EQ(f.dos_error, 152);
+    EXPECT_EQ(f.reason, "the CUPS scheduler (" + server_ + ") does not answer (nothing for 1 s)");
+    opened.destination->Cancel();
+    EXPECT_EQ(opened.destination->CancelNotice(), "");
+  }
+}
+
+TEST_P(SilentSchedulerTest, CtrlCEndsTheWait) {
+  Waits w;
+  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", w.wait);
+  ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
+  std::thread press = w.BreakAfter(500);
+  const Fault f = SendText(*opened.destination, "bytes");
+  press.join();
+  EXPECT_TRUE(f.stopped);
+  EXPECT_LT(NowMs() - w.breaks.broken_at_ms, 10000);
+  EXPECT_GT(w.breaks.watched.load(), 0);  // presses meanwhile are answered there
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, SilentSchedulerTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "tcp" : "socket_file"; });
+
+// A scheduler that refuses connections cannot be reached, at once, and is
+// named with its port.
+TEST(CupsUnreachable, IsNotReadyNamedWithItsPort) {
+  printers::RefusingPort port;
+  TempDir dir;
+  const std::string server = "127.0.0.1:" + std::to_string(port.Port());
+  setenv("CUPS_SERVER", server.c_str(), 1);
+  setenv("CUPS_SERVERROOT", dir.Path().c_str(), 1);
+  setenv("HOME", dir.Path().c_str(), 1);
+  Waits w;
+  DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", w.wait);
+  EXPECT_EQ(opened.destination, nullptr);
+  EXPECT_EQ(opened.fault.dos_error, 152);
+  EXPECT_EQ(opened.fault.reason, "the CUPS scheduler (" + server + ") cannot be reached");
 }
 
 // A listener whose queue is full: the connect hangs, and after the LPT1

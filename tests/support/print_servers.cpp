@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -161,6 +162,35 @@ HangingPort::~HangingPort() {
   if (listener_ >= 0) close(listener_);
 }
 
+SilentScheduler::SilentScheduler() {
+  tcp_ = BindLoopback();
+  if (tcp_ >= 0 && listen(tcp_, 64) == 0) port_ = BoundPort(tcp_);
+  char pattern[] = "/tmp/silent-cups-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return;
+  dir_ = pattern;
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const std::string path = dir_ + "/cups.sock";
+  if (path.size() >= sizeof a.sun_path) return;
+  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  unix_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (unix_ >= 0 && bind(unix_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      listen(unix_, 64) == 0) {
+    socket_ = path;
+  }
+}
+
+SilentScheduler::~SilentScheduler() {
+  if (tcp_ >= 0) close(tcp_);
+  if (unix_ >= 0) close(unix_);
+  std::error_code ignored;
+  if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string SilentScheduler::TcpServer() const {
+  return port_ != 0 ? "127.0.0.1:" + std::to_string(port_) : "";
+}
+
 bool CupsInstalled() {
   return access(kCupsd, X_OK) == 0 && access(kLpadmin, X_OK) == 0 &&
          access("/usr/bin/lpstat", X_OK) == 0 && access("/usr/lib/cups/backend/socket", X_OK) == 0;
@@ -248,9 +278,18 @@ bool PrivateCupsd::Start(std::string& why) {
   return false;
 }
 
+void PrivateCupsd::Pause() const {
+  if (pid_ >= 0) kill(pid_, SIGSTOP);
+}
+
+void PrivateCupsd::Resume() const {
+  if (pid_ >= 0) kill(pid_, SIGCONT);
+}
+
 void PrivateCupsd::Stop() {
   if (pid_ < 0) return;
   kill(pid_, SIGTERM);
+  Resume();  // a paused one takes the signal only once it goes on
   const int64_t end = NowMs() + kStopMs;
   int status;
   while (waitpid(pid_, &status, WNOHANG) == 0) {

@@ -81,6 +81,28 @@ class HangingPort {
   int port_ = 0;
 };
 
+// A print scheduler that takes connections and never answers: a TCP
+// listener on 127.0.0.1 and a socket file, neither ever accepting, so the
+// kernel takes every connect and the bytes sent, and nothing comes back.
+class SilentScheduler {
+ public:
+  SilentScheduler();
+  ~SilentScheduler();
+  SilentScheduler(const SilentScheduler&) = delete;
+  SilentScheduler& operator=(const SilentScheduler&) = delete;
+  // For CUPS_SERVER: "127.0.0.1:PORT", and the socket file's path; empty
+  // when it could not be set up.
+  std::string TcpServer() const;
+  const std::string& SocketServer() const { return socket_; }
+
+ private:
+  int tcp_ = -1;
+  int unix_ = -1;
+  int port_ = 0;
+  std::string dir_;
+  std::string socket_;
+};
+
 // Whether cupsd and the CUPS tools are installed.
 bool CupsInstalled();
 
@@ -96,6 +118,10 @@ class PrivateCupsd {
   bool Start(std::string& why);
   // SIGTERM, and waits for it to end.
   void Stop();
+  // SIGSTOP and SIGCONT: a scheduler that hangs, with every connection
+  // still taken by the kernel, and one that goes on.
+  void Pause() const;
+  void Resume() const;
 
   // Where clients find it: the socket file, for CUPS_SERVER.
   const std::string& Server() const { return socket_; }
