@@ -13,6 +13,8 @@
 namespace e2e {
 namespace {
 
+using termtest::NowMs;
+
 // Spaces that toggle the first entry (an even number: it ends untagged),
 // then End and Space: only the last entry is tagged, and Esc sends it.
 struct Paste {
