@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/clock.h"
+#include "tests/support/keyboard_protocol.h"
 #include "tests/support/vterm_screen.h"
 
 namespace termtest {
@@ -34,6 +35,8 @@ struct RunOptions {
   // session's controlling terminal, and the program has none (as after
   // setsid, the terminal's own session gone).
   bool controlling_terminal = true;
+  // The terminal speaks the progressive keyboard protocol, as kitty does.
+  bool keyboard_protocol = false;
 };
 
 // How a program ended.
@@ -110,6 +113,9 @@ class PtyTerminal {
   bool ModeEverSet(int mode) const { return screen_->ModeEverSet(mode); }
   std::vector<int> ModesLeftSet() const { return screen_->ModesLeftSet(); }
 
+  // The keyboard protocol's state, when the terminal speaks it.
+  const KeyboardProtocol& Keyboard() const { return keyboard_; }
+
   const std::string& Output() const { return output_; }  // every byte written
   // Bytes the program has written that have not been read yet: they pile
   // up while nothing reads.
@@ -136,6 +142,8 @@ class PtyTerminal {
   std::string output_;
   Ending ending_;
   bool eof_ = false;
+  bool speaks_keyboard_protocol_ = false;
+  KeyboardProtocol keyboard_;
 };
 
 // The screen as the program showed it when it last left the alternate

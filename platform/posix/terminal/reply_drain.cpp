@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/posix/terminal/escapes.h"
 #include "platform/posix/terminal/monotonic_clock.h"
+#include "platform/posix/terminal/signal_keys.h"
 #include "platform/posix/terminal/write_all.h"
 
 namespace vpc {
@@ -26,11 +28,11 @@ constexpr int64_t kBreakGraceMs = 60;
 
 }  // namespace
 
-bool DropInputUntilAnswered(int in_fd, int out_fd, StatusReplies& replies, int (*pending_breaks)(),
-                            int64_t deadline_ms) {
+bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const termios& modes,
+                            StatusReplies& replies, int (*pending_breaks)(), int64_t deadline_ms) {
   const int64_t start = MonotonicMs();
   const bool answers = replies.Answers(start);
-  WriteWithin(out_fd, ansi::kMouseOff.data(), ansi::kMouseOff.size(), deadline_ms);
+  WriteWithin(out_fd, off.data(), off.size(), deadline_ms);
   if (answers &&
       WriteWithin(out_fd, ansi::kStatusRequest.data(), ansi::kStatusRequest.size(), deadline_ms)) {
     replies.Asked(start);
@@ -70,7 +72,12 @@ bool DropInputUntilAnswered(int in_fd, int out_fd, StatusReplies& replies, int (
     ssize_t got = read(in_fd, buf, sizeof buf);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    replies.Take(buf, static_cast<size_t>(got), MonotonicMs());
+    const size_t kept = replies.Take(buf, static_cast<size_t>(got), MonotonicMs());
+    if (pending_breaks) {
+      // Keys typed before the terminal saw the protocol popped.
+      std::string bytes(buf, kept);
+      for (char sig : TakeSignalKeys(bytes, modes)) kill(0, sig);
+    }
   }
   if (pending_breaks) sigprocmask(SIG_SETMASK, &sleeping_mask, nullptr);
   tcflush(in_fd, TCIFLUSH);

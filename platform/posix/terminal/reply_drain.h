@@ -1,9 +1,13 @@
-// The end of a run, while the terminal is still raw: mouse reporting off,
-// and what the terminal sends until then dropped, so that no mouse report
-// and no answer to our status requests lands in the shell.
+// The end of a run, while the terminal is still raw: mouse reporting and
+// the keyboard protocol off, and what the terminal sends until then
+// dropped, so that no mouse report, no key report and no answer to our
+// requests lands in the shell.
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
+#include <string_view>
 
 #include "platform/posix/terminal/status_replies.h"
 
@@ -15,10 +19,13 @@ namespace vpc {
 // the terminal, within the bounds `replies` sets and never past
 // deadline_ms (on the monotonic clock; -1: no deadline of its own); a
 // terminal that does not answer is read until its input has been quiet a
-// moment. With `pending_breaks` (the Ctrl-C presses so far, SIGINT held
-// but while it sleeps), a press cuts the wait short; without it, it is
-// safe in a signal handler. False when Ctrl-C came meanwhile.
-bool DropInputUntilAnswered(int in_fd, int out_fd, StatusReplies& replies, int (*pending_breaks)(),
+// moment. `off` is sent first. With `pending_breaks` (the Ctrl-C presses
+// so far, SIGINT held but while it sleeps), a press, or Ctrl-C as a key
+// report (which `modes` name), cuts the wait short; without it, key
+// reports are only dropped and it is safe in a signal handler. False when
+// Ctrl-C came meanwhile.
+bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const termios& modes,
+                            StatusReplies& replies, int (*pending_breaks)(),
                             int64_t deadline_ms = -1);
 
 }  // namespace vpc

@@ -87,13 +87,16 @@ void RaiseByDefault(int sig) {
   raise(sig);
 }
 
-// A death while the terminal may still send (a status request's answer
-// due, mouse reports): what it sends is read away first, as at a normal
-// end, within a short bound, so that none of it is left for the shell.
-// Then the moment until which the death may write.
+// A death while the terminal may still send (a request's answer due, mouse
+// or key reports): what it sends is read away first, as at a normal end,
+// within a short bound, so that none of it is left for the shell. The
+// restore goes first, as what switches the reports off (and again after,
+// with the modes: it undoes the same however often it comes). Then the
+// moment until which the death may write.
 int64_t DrainBeforeDying() {
   if (replies && screen_up) {
-    DropInputUntilAnswered(in_fd, out_fd, *replies, nullptr, MonotonicMs() + kDyingDrainMs);
+    DropInputUntilAnswered(in_fd, out_fd, std::string_view(restore_bytes, restore_size),
+                           saved_modes, *replies, nullptr, MonotonicMs() + kDyingDrainMs);
   }
   return MonotonicMs() + kDyingMs;
 }
@@ -151,14 +154,21 @@ void OnStop(int) {
 
 }  // namespace
 
+// Set again while the handlers are installed (the keyboard protocol comes
+// and goes): no handler finds it half-written.
 void SetTerminalRestore(int in, int out, const termios& saved, std::string_view restore,
                         StatusReplies* asked) {
+  sigset_t outside, old;
+  sigemptyset(&outside);
+  for (int sig : kOutsideSignals) sigaddset(&outside, sig);
+  sigprocmask(SIG_BLOCK, &outside, &old);
   replies = asked;
   in_fd = in;
   out_fd = out;
   saved_modes = saved;
   restore_size = restore.size() <= sizeof restore_bytes ? restore.size() : 0;
   std::memcpy(restore_bytes, restore.data(), restore_size);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void InstallTerminalSignals() {

@@ -36,9 +36,9 @@ namespace vpc {
 
 // What giving the terminal back takes, set before the handlers are
 // installed: the terminal's descriptors, the modes it had, the bytes that
-// undo the setup (at most kMostRestoreBytes), and the status requests
-// asked (null when none are: without mouse reporting), whose answers a
-// death waits for a moment, as a normal end does.
+// undo the setup (at most kMostRestoreBytes), and the requests asked of
+// the terminal (null when none are), whose answers a death waits for a
+// moment, as a normal end does.
 inline constexpr size_t kMostRestoreBytes = 96;
 void SetTerminalRestore(int in_fd, int out_fd, const termios& saved, std::string_view restore,
                         StatusReplies* replies);
