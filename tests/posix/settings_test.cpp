@@ -28,6 +28,7 @@ TEST(Settings, DefaultsWhenNothingIsSet) {
   EXPECT_EQ(s.esc_delay_ms, 20);
   EXPECT_TRUE(s.blink);
   EXPECT_EQ(s.lpt1_timeout_s, 30);
+  EXPECT_EQ(s.trace_path, "") << "no trace unless asked for";
 }
 
 TEST(Settings, ReadsEveryVariable) {
@@ -36,7 +37,8 @@ TEST(Settings, ReadsEveryVariable) {
            {"VPC_MOUSE", "off"},
            {"VPC_ESC_DELAY", "0"},
            {"VPC_BLINK", "off"},
-           {"VPC_LPT1_TIMEOUT", "0"}}};
+           {"VPC_LPT1_TIMEOUT", "0"},
+           {"VPC_TRACE", "in put.trace"}}};
   Settings s;
   std::string error;
   ASSERT_TRUE(ReadSettings(env.Lookup(), s, error)) << error;
@@ -47,6 +49,7 @@ TEST(Settings, ReadsEveryVariable) {
   EXPECT_EQ(s.esc_delay_ms, 0);
   EXPECT_FALSE(s.blink);
   EXPECT_EQ(s.lpt1_timeout_s, 0);
+  EXPECT_EQ(s.trace_path, "in put.trace");
 }
 
 TEST(Settings, RefusesValuesItDoesNotKnowAndNamesThem) {
