@@ -218,7 +218,8 @@ TEST(TtySignals, ThirdUnansweredBreakStopsHardOnce) {
   ASSERT_TRUE(child.WaitAsleep());
   child.Kill(SIGTERM);
   const std::string written = child.Written();
-  EXPECT_EQ(written, (std::string(kRestore) + "^C\r\n").substr(0, written.size()));
+  // Standard output is a pipe here: "^C" ends in LF.
+  EXPECT_EQ(written, (std::string(kRestore) + "^C\n").substr(0, written.size()));
   Ended ended = child.Wait();
   EXPECT_FALSE(ended.signalled);
   EXPECT_EQ(ended.code, 255);

@@ -10,6 +10,7 @@
 #include "platform/posix/terminal/child_groups.h"
 #include "platform/posix/terminal/monotonic_clock.h"
 #include "platform/posix/terminal/reply_drain.h"
+#include "platform/posix/terminal/standard_output.h"
 #include "platform/posix/terminal/stderr_capture.h"
 #include "platform/posix/terminal/terminal.h"
 #include "platform/posix/terminal/write_all.h"
@@ -110,7 +111,7 @@ void OnFatal(int sig) { DieBy(sig); }
   const int64_t deadline = DrainBeforeDying();
   RestoreTerminal(TCSANOW, deadline);
   PutBackStderr();
-  WriteWithin(STDOUT_FILENO, kBreakEcho, sizeof kBreakEcho - 1, deadline);
+  WriteStandardOutput(kBreakEcho, sizeof kBreakEcho - 1, deadline);
   ShowKeptStderr(deadline);
   _exit(kBreakExitCode);
 }
