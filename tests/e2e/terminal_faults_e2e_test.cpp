@@ -121,19 +121,27 @@ const StuckEnd kStuckEnds[] = {
     {"third_sigint", SIGINT, 3, true, 255},
 };
 
-// Redraws (a resize each) until what the program wrote stops growing: it
-// is held in a write to the terminal.
-bool PileUp(PtyTerminal& pty) {
+// Redraws (a resize each, unless `redraw` is off) until what the program
+// wrote stops growing: it is held in a write to the terminal.
+bool PileUp(PtyTerminal& pty, bool redraw = true) {
   size_t last = 0;
   int still = 0;
   for (int i = 0; i < 3000 && still < 20; ++i) {
-    pty.Resize(i % 2 ? 26 : 25, 80);
+    if (redraw) pty.Resize(i % 2 ? 26 : 25, 80);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const size_t unread = pty.Unread();
     still = unread == last && unread > 0 ? still + 1 : 0;
     last = unread;
   }
   return still >= 20;
+}
+
+// Waits for the end without reading the terminal.
+bool EndsUnread(PtyTerminal& pty) {
+  const double until = NowMs() + kWaitMs;
+  while (pty.Running() && NowMs() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return !pty.Running();
 }
 
 class StuckTerminal : public testing::TestWithParam<StuckEnd> {};
@@ -149,10 +157,24 @@ TEST_P(StuckTerminal, ASignalStillEndsTheRun) {
   }
   // The run ends within a second; the bound is far above it, for a loaded
   // machine. Nothing is read meanwhile.
-  const double until = NowMs() + kWaitMs;
-  while (run.pty.Running() && NowMs() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_FALSE(run.pty.Running()) << "still running with " << run.pty.Unread() << " bytes unread";
+  ASSERT_TRUE(EndsUnread(run.pty)) << "still running with " << run.pty.Unread() << " bytes unread";
+  EXPECT_EQ(run.pty.End().exited, c.exited);
+  EXPECT_EQ(c.exited ? run.pty.End().code : run.pty.End().signal, c.code);
+}
+
+// The list is over and the end shows what a command wrote, to a terminal
+// that stopped reading before it took it all: Ctrl-C still ends the run.
+TEST_P(StuckTerminal, AtTheEndASignalStillEndsTheRun) {
+  const StuckEnd& c = GetParam();
+  MenuRun run(kPrograms[0], {}, {}, "|head -c 300000 /dev/zero | tr '\\0' x; cat >/dev/null");
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  run.pty.Send(std::string(kSpace) + kEsc);
+  ASSERT_TRUE(PileUp(run.pty, false)) << run.pty.Unread() << " bytes unread";
+  for (int i = 0; i < c.times; ++i) {
+    run.pty.Kill(c.sig);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(EndsUnread(run.pty)) << "still running with " << run.pty.Unread() << " bytes unread";
   EXPECT_EQ(run.pty.End().exited, c.exited);
   EXPECT_EQ(c.exited ? run.pty.End().code : run.pty.End().signal, c.code);
 }

@@ -245,8 +245,10 @@ int64_t TtySession::NowMs() { return MonotonicMs(); }
 void TtySession::End(uint8_t code, const std::string& output,
                      const std::vector<std::string>& notices) {
   // Ctrl-C from here on ends the run as Ctrl-Break does, however often it
-  // is pressed: "^C" and 255, the terminal given back at once.
-  SetBreaksAnswered(true);
+  // is pressed: "^C" and 255, the terminal given back at once. Nothing here
+  // waits for it but the drain, and a write to a terminal that does not read
+  // never returns: the third press stops the run from its handler.
+  SetBreaksAnswered(false);
   bool interrupted = PendingBreaks() > 0;
   // What the terminal may still send us (mouse reports, key reports, an
   // answer) is read away before the shell could get it.
@@ -272,6 +274,7 @@ void TtySession::End(uint8_t code, const std::string& output,
     WriteStandardOutput(kBreakEcho, sizeof kBreakEcho - 1);
     code = kBreakExitCode;
   }
+  if (code == kBreakExitCode) BreakShown();
   for (const std::string& line : notices) {
     std::string text = program_ + ": " + line + "\n";
     WriteAll(STDERR_FILENO, text.data(), text.size());

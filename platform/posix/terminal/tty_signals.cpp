@@ -31,6 +31,7 @@ std::atomic<bool> screen_up{false};
 std::atomic<int> breaks{0};
 std::atomic<int> unanswered_breaks{0};
 std::atomic<bool> breaks_answered{false};
+std::atomic<bool> break_shown{false};
 std::atomic<bool> resized{false};
 std::atomic<bool> resumed{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
@@ -111,7 +112,7 @@ void OnFatal(int sig) { DieBy(sig); }
   const int64_t deadline = DrainBeforeDying();
   RestoreTerminal(TCSANOW, deadline);
   PutBackStderr();
-  WriteStandardOutput(kBreakEcho, sizeof kBreakEcho - 1, deadline);
+  if (!break_shown) WriteStandardOutput(kBreakEcho, sizeof kBreakEcho - 1, deadline);
   ShowKeptStderr(deadline);
   _exit(kBreakExitCode);
 }
@@ -222,6 +223,7 @@ bool TakeResized() { return resized.exchange(false); }
 bool TakeResumed() { return resumed.exchange(false); }
 void ForgetUnansweredBreaks() { unanswered_breaks = 0; }
 void SetBreaksAnswered(bool answered) { breaks_answered = answered; }
+void BreakShown() { break_shown = true; }
 
 TerminalSignalsHeld::TerminalSignalsHeld() {
   sigset_t set;

@@ -72,9 +72,11 @@ bool TakeResized();
 bool TakeResumed();
 // The program asked for a key: Ctrl-C presses so far were not ignored.
 void ForgetUnansweredBreaks();
-// Whether a Ctrl-C is answered where it comes (a wait it ends, or the
-// end, which has begun): then it never counts towards the hard stop.
+// Whether a Ctrl-C is answered where it comes (a wait it ends): then it
+// never counts towards the hard stop.
 void SetBreaksAnswered(bool answered);
+// The end has shown "^C": a hard stop after it does not show it again.
+void BreakShown();
 
 // For its lifetime, holds back the signals that change the terminal and
 // then let the program go on (a stop, a resume, a resize), so that they
