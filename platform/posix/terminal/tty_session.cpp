@@ -162,12 +162,20 @@ void TtySession::SetRestoreAndSetup() {
 void TtySession::KeyboardProtocol(bool on) {
   if (!keyboard_ || on == keyboard_on_) return;
   TerminalSignalsHeld held;
+  // A death between the push and a restore that pops it would leave the
+  // protocol on: the restore comes first (a pop too many does no harm).
+  if (on) {
+    keyboard_on_ = true;
+    SetRestoreAndSetup();
+  }
   if (ScreenUp()) {
     const std::string_view bytes = on ? ansi::kKeyboardPush : ansi::kKeyboardPop;
     WriteAll(out_fd_, bytes.data(), bytes.size());
   }
-  keyboard_on_ = on;
-  SetRestoreAndSetup();
+  if (!on) {
+    keyboard_on_ = false;
+    SetRestoreAndSetup();
+  }
 }
 
 void TtySession::RaiseSignalKeys(std::string& bytes) {
