@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/clock.h"
+#include "tests/support/process.h"
 #include "tests/support/vterm_screen.h"
 
 namespace termtest {
@@ -27,14 +28,6 @@ struct RunOptions {
   // Added to (or replacing in) the child's environment, which otherwise has
   // only PATH, HOME, TERM and LANG=C.UTF-8.
   std::map<std::string, std::string> env;
-};
-
-// How a program ended.
-struct Ending {
-  bool ended = false;
-  bool exited = false;  // by exit(); else by a signal
-  int code = -1;        // exit code when exited
-  int signal = 0;       // the signal otherwise
 };
 
 // Output read in one go, and when (NowMs()) its first and last bytes came.
@@ -113,7 +106,7 @@ class PtyTerminal {
  private:
   void NewScreen(int rows, int cols);
   void Feed(const char* data, size_t size);
-  void Reap(bool wait);
+  void Reap();
 
   int master_ = -1;
   pid_t pid_ = -1;

@@ -1,0 +1,68 @@
+// A test's child process: how it ended, and the wait for that end, which
+// always has a deadline; a child still running at the deadline is killed,
+// so that a test that goes wrong fails rather than hangs.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/clock.h"
+
+namespace termtest {
+
+// How a program ended.
+struct Ending {
+  bool ended = false;
+  bool exited = false;  // by exit(); else by a signal
+  int code = -1;        // exit code when exited
+  int signal = 0;       // the signal otherwise
+  int stopped = 0;      // the signal that stopped it, for a wait that reports stops
+};
+
+// The ending a waitpid() status describes.
+inline Ending EndingOf(int status) {
+  Ending e;
+  if (WIFSTOPPED(status)) {
+    e.stopped = WSTOPSIG(status);
+    return e;
+  }
+  e.ended = true;
+  e.exited = WIFEXITED(status);
+  e.code = e.exited ? WEXITSTATUS(status) : -1;
+  e.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return e;
+}
+
+// Whether `pid` has ended (or stopped, when `report_stops`), without
+// waiting; `ending` says how when it has.
+inline bool Reaped(pid_t pid, Ending& ending, bool report_stops = false) {
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG | (report_stops ? WUNTRACED : 0)) != pid) return false;
+  ending = EndingOf(status);
+  return true;
+}
+
+// Kills `pid` and waits for it; for a child the test gives up on.
+inline void KillAndReap(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// Waits up to timeout_ms for `pid` to end (or stop, when `report_stops`).
+// A child still running then is killed and reaped, and the answer says it
+// had not ended.
+inline Ending WaitForExit(pid_t pid, int timeout_ms, bool report_stops = false) {
+  Ending ending;
+  for (const double end = NowMs() + timeout_ms; !Reaped(pid, ending, report_stops);) {
+    if (NowMs() >= end) {
+      KillAndReap(pid);
+      return {};
+    }
+    usleep(2000);
+  }
+  return ending;
+}
+
+}  // namespace termtest
