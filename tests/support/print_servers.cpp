@@ -10,15 +10,15 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/clock.h"
+#include "tests/support/process.h"
 
 extern char** environ;
 
@@ -30,11 +30,7 @@ constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
 constexpr int kStartMs = 10000;
 constexpr int kStopMs = 15000;
 
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+using termtest::NowMs;
 
 int BoundPort(int fd) {
   sockaddr_in a{};
@@ -120,7 +116,7 @@ void RawListener::Serve() {
 }
 
 bool RawListener::WaitForEnded(size_t n, int timeout_ms) const {
-  const int64_t end = NowMs() + timeout_ms;
+  const double end = NowMs() + timeout_ms;
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -165,12 +161,10 @@ HangingPort::~HangingPort() {
 SilentScheduler::SilentScheduler() {
   tcp_ = BindLoopback();
   if (tcp_ >= 0 && listen(tcp_, 64) == 0) port_ = BoundPort(tcp_);
-  char pattern[] = "/tmp/silent-cups-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return;
-  dir_ = pattern;
+  if (dir_.Path().empty()) return;
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
-  const std::string path = dir_ + "/cups.sock";
+  const std::string path = dir_.Path() + "/cups.sock";
   if (path.size() >= sizeof a.sun_path) return;
   std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
   unix_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -183,8 +177,6 @@ SilentScheduler::SilentScheduler() {
 SilentScheduler::~SilentScheduler() {
   if (tcp_ >= 0) close(tcp_);
   if (unix_ >= 0) close(unix_);
-  std::error_code ignored;
-  if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
 }
 
 std::string SilentScheduler::TcpServer() const {
@@ -197,44 +189,37 @@ bool CupsInstalled() {
 }
 
 PrivateCupsd::PrivateCupsd() {
-  // A short path: the socket file's name must fit a sockaddr_un.
-  char pattern[] = "/tmp/cupsd-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return;
-  dir_ = pattern;
+  if (dir_.Path().empty()) return;
   // Open to the scheduler's own user (lp, when it runs as root), which
   // runs the backends.
-  chmod(dir_.c_str(), 0755);
-  socket_ = dir_ + "/cups.sock";
+  chmod(dir_.Path().c_str(), 0755);
+  socket_ = dir_.Path() + "/cups.sock";
 }
 
-PrivateCupsd::~PrivateCupsd() {
-  Stop();
-  std::error_code ignored;
-  if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-}
+PrivateCupsd::~PrivateCupsd() { Stop(); }
 
 bool PrivateCupsd::Start(std::string& why) {
-  if (dir_.empty()) {
+  if (dir_.Path().empty()) {
     why = "no temporary folder";
     return false;
   }
   for (const char* sub : {"spool", "cache", "state", "log", "tmp"}) {
-    mkdir((dir_ + "/" + sub).c_str(), 0755);
+    mkdir((dir_.Path() + "/" + sub).c_str(), 0755);
   }
   {
-    std::ofstream files(dir_ + "/cups-files.conf");
-    files << "ServerRoot " << dir_ << "\n"
-          << "RequestRoot " << dir_ << "/spool\n"
-          << "CacheDir " << dir_ << "/cache\n"
-          << "StateDir " << dir_ << "/state\n"
-          << "TempDir " << dir_ << "/tmp\n"
-          << "ErrorLog " << dir_ << "/log/error_log\n"
-          << "AccessLog " << dir_ << "/log/access_log\n"
-          << "PageLog " << dir_ << "/log/page_log\n"
-          << "Printcap " << dir_ << "/printcap\n";
+    std::ofstream files(dir_.Path() + "/cups-files.conf");
+    files << "ServerRoot " << dir_.Path() << "\n"
+          << "RequestRoot " << dir_.Path() << "/spool\n"
+          << "CacheDir " << dir_.Path() << "/cache\n"
+          << "StateDir " << dir_.Path() << "/state\n"
+          << "TempDir " << dir_.Path() << "/tmp\n"
+          << "ErrorLog " << dir_.Path() << "/log/error_log\n"
+          << "AccessLog " << dir_.Path() << "/log/access_log\n"
+          << "PageLog " << dir_.Path() << "/log/page_log\n"
+          << "Printcap " << dir_.Path() << "/printcap\n";
     // As root, the backends run as User; as anyone else, as that user.
     if (geteuid() == 0) files << "User lp\nGroup lp\n";
-    std::ofstream conf(dir_ + "/cupsd.conf");
+    std::ofstream conf(dir_.Path() + "/cupsd.conf");
     conf << "Listen " << socket_ << "\n"
          << "LogLevel warn\n"
          << "Browsing Off\n"
@@ -243,13 +228,13 @@ bool PrivateCupsd::Start(std::string& why) {
          << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
          << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
   }
-  const std::string conf = dir_ + "/cupsd.conf";
-  const std::string files = dir_ + "/cups-files.conf";
+  const std::string conf = dir_.Path() + "/cupsd.conf";
+  const std::string files = dir_.Path() + "/cups-files.conf";
   const char* argv[] = {kCupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  const std::string out = dir_ + "/log/stdout";
+  const std::string out = dir_.Path() + "/log/stdout";
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
@@ -260,12 +245,12 @@ bool PrivateCupsd::Start(std::string& why) {
     why = std::string("cupsd: ") + std::strerror(err);
     return false;
   }
-  const int64_t end = NowMs() + kStartMs;
+  const double end = NowMs() + kStartMs;
   while (NowMs() < end) {
-    int status;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    termtest::Ending ended;
+    if (termtest::Reaped(pid_, ended)) {
       pid_ = -1;
-      std::ifstream log(dir_ + "/log/error_log");
+      std::ifstream log(dir_.Path() + "/log/error_log");
       std::stringstream text;
       text << log.rdbuf();
       why = "cupsd ended at start: " + text.str();
@@ -290,21 +275,12 @@ void PrivateCupsd::Stop() {
   if (pid_ < 0) return;
   kill(pid_, SIGTERM);
   Resume();  // a paused one takes the signal only once it goes on
-  const int64_t end = NowMs() + kStopMs;
-  int status;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
-    if (NowMs() >= end) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      break;
-    }
-    usleep(10000);
-  }
+  termtest::WaitForExit(pid_, kStopMs);
   pid_ = -1;
 }
 
 std::map<std::string, std::string> PrivateCupsd::ClientEnvironment() const {
-  return {{"CUPS_SERVER", socket_}, {"CUPS_SERVERROOT", dir_}, {"HOME", dir_}};
+  return {{"CUPS_SERVER", socket_}, {"CUPS_SERVERROOT", dir_.Path()}, {"HOME", dir_.Path()}};
 }
 
 std::string PrivateCupsd::Environment() const {

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace printers {
 
 // A TCP listener on 127.0.0.1, an ephemeral port, serving one connection at
@@ -99,7 +101,8 @@ class SilentScheduler {
   int tcp_ = -1;
   int unix_ = -1;
   int port_ = 0;
-  std::string dir_;
+  // A short path: the socket file's name must fit a sockaddr_un.
+  termtest::TempDir dir_{"silent-cups", "/tmp"};
   std::string socket_;
 };
 
@@ -128,7 +131,7 @@ class PrivateCupsd {
   // CUPS_SERVER, and a CUPS_SERVERROOT and HOME of its own, so that neither
   // the machine's client.conf and lpoptions nor a user's are read.
   std::map<std::string, std::string> ClientEnvironment() const;
-  const std::string& Folder() const { return dir_; }
+  const std::string& Folder() const { return dir_.Path(); }
 
   // Runs a CUPS tool (lpadmin, cupsreject, lpstat, ...) against this
   // scheduler: `args` as a shell would take them. Its exit status.
@@ -144,7 +147,7 @@ class PrivateCupsd {
  private:
   std::string Environment() const;  // the clients' variables, as an env(1) prefix
 
-  std::string dir_;
+  termtest::TempDir dir_{"cupsd-test", "/tmp"};  // short, as above
   std::string socket_;
   pid_t pid_ = -1;
 };

@@ -1,5 +1,5 @@
-// Files of a test: a directory of its own for one run, removed afterwards,
-// and small file reads.
+// Files of a test: a directory of its own for one run, removed with all
+// it holds when the test is done, and small file reads.
 #pragma once
 
 #include <stdlib.h>
@@ -15,9 +15,12 @@ namespace termtest {
 
 class TempDir {
  public:
-  TempDir() {
+  // A new directory named after `prefix` in `parent`, by default $TMPDIR
+  // or /tmp. Path() is empty when it cannot be made.
+  explicit TempDir(const std::string& prefix = "menu-e2e", const std::string& parent = "") {
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/menu-e2e-XXXXXX";
+    std::string pattern = parent.empty() ? std::string(tmp && *tmp ? tmp : "/tmp") : parent;
+    pattern += "/" + prefix + "-XXXXXX";
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempDir() {
@@ -27,6 +30,8 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::string& Path() const { return path_; }
+  // A file or directory inside it.
+  std::string At(const std::string& name) const { return path_ + "/" + name; }
 
  private:
   std::string path_;
