@@ -23,6 +23,8 @@
 
 #include "platform/posix/machine/printer_port.h"
 #include "tests/posix/printer_fixtures.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -50,13 +52,10 @@ class PortWaitTest : public testing::Test {
  protected:
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);
-    char dir[] = "/tmp/port-wait-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
   }
   void TearDown() override {
     if (writer_ >= 0) close(writer_);
-    EXPECT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
   // A blocking writer, as OpenPort gives it.
   int OpenWriter(const std::string& path) {
@@ -64,9 +63,9 @@ class PortWaitTest : public testing::Test {
     EXPECT_GE(writer_, 0);
     return writer_;
   }
-  std::string Temp(const char* name) const { return dir_ + "/" + name; }
+  std::string Temp(const char* name) const { return dir_.At(name); }
 
-  std::string dir_;
+  termtest::TempDir dir_{"port-wait"};
   int writer_ = -1;
 };
 
@@ -216,21 +215,13 @@ TEST_F(PortWaitTest, AWriteInterruptedEveryTimeIsNotReadyAfterTheTimeout) {
     if (err != ETIMEDOUT || !wait.TimedOut()) _exit(kOtherError);
     _exit(NowMs() - start >= 950 ? kOnTime : kTooSoon);
   }
-  int status = 0;
-  pid_t got = 0;
-  for (const int64_t end = NowMs() + 20000; got == 0 && NowMs() < end; usleep(10000)) {
-    got = waitpid(child, &status, WNOHANG);
-  }
-  if (got == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the write still tries after 20 s";
-  }
+  const termtest::Ending ended = termtest::WaitForExit(child, 20000);
   close(p[0]);
   close(p[1]);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kNoFilter) GTEST_SKIP() << "no seccomp filters here";
-  EXPECT_EQ(WEXITSTATUS(status), kOnTime);
+  ASSERT_TRUE(ended.ended) << "the write still tries after 20 s";
+  ASSERT_TRUE(ended.exited);
+  if (ended.code == kNoFilter) GTEST_SKIP() << "no seccomp filters here";
+  EXPECT_EQ(ended.code, kOnTime);
 }
 
 TEST_F(PortWaitTest, BreakAlreadyThereWritesNothing) {
