@@ -26,13 +26,13 @@
 #include "catalogues/printer_channel.h"
 #include "platform/posix/machine/printer_port.h"
 #include "tests/posix/printer_fixtures.h"
+#include "tests/posix/program_exit.h"
 #include "tests/support/print_servers.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-struct Ended {
-  uint8_t code;
-};
+using vpc_test::ProgramExit;
 
 class FakeHost : public vpc::DosHost {
  public:
@@ -55,7 +55,7 @@ class FakeHost : public vpc::DosHost {
   }
   [[noreturn]] void Exit(uint8_t code) override {
     if (exit_for_real) _exit(code);
-    throw Ended{code};
+    throw ProgramExit{code, {}, {}};
   }
 
   vpc_test::FakeBreaks breaks;
@@ -87,10 +87,7 @@ class DosOnlyPc : public pc::Services {
   vpc::DosDevices& dos_;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using termtest::ReadFile;
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -110,9 +107,7 @@ class DosDevicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);  // as the virtual PC sets it at start-up
-    char dir[] = "/tmp/dos-devices-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     cwd_ = cwd;
@@ -120,12 +115,10 @@ class DosDevicesTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(chdir(cwd_.c_str()), 0);
     unsetenv("LPT1");
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
   }
 
   void MapLpt1(const std::string& path) { setenv("LPT1", path.c_str(), 1); }
-  std::string Temp(const char* name) const { return dir_ + "/" + name; }
+  std::string Temp(const char* name) const { return dir_.At(name); }
 
   // The program's pass: open at start-up, send the tagged entries, end with
   // exit code 0 unless the failure report ended it first.
@@ -139,7 +132,7 @@ class DosDevicesTest : public ::testing::Test {
     try {
       SendTaggedCommands(catalogue, tags);
       pc::Terminate(0);
-    } catch (const Ended& end) {
+    } catch (const ProgramExit& end) {
       return end.code;
     }
   }
@@ -157,7 +150,7 @@ class DosDevicesTest : public ::testing::Test {
     return r;
   }
 
-  std::string dir_;
+  termtest::TempDir dir_{"dos-devices"};
   std::string cwd_;
   FakeHost host_;
   vpc::DosDevices dos_{host_, 30};
@@ -348,7 +341,7 @@ TEST_F(DosDevicesTest, CreateOpensOnlyLpt1) {
   const Case cases[] = {{"LPT1", true},     {"lpt1", true}, {"Lpt1:", true},
                         {"LPT2", false},    {"PRN", false}, {"LPT1.TXT", false},
                         {"capture", false}, {"", false},    {"LPT1::", false}};
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  ASSERT_EQ(chdir(dir_.Path().c_str()), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const pc::Registers r = Dos(0x3C00, 0, 0, 0, c.name);
@@ -385,7 +378,7 @@ TEST_F(DosDevicesTest, DeviceInformationConsoleAndEnd) {
   try {
     Dos(0x4C07);
     FAIL() << "4Ch came back";
-  } catch (const Ended& end) {
+  } catch (const ProgramExit& end) {
     EXPECT_EQ(end.code, 7);
   }
   EXPECT_TRUE(host_.notices.empty());
@@ -576,7 +569,7 @@ TEST_F(DosDevicesTest, AMissingFileIsMadeOnlyWhenSentToAndItsFaultsShowAtTheOpen
 TEST_F(DosDevicesTest, AFolderItMayNotWriteInIsRefusedAtTheOpen) {
   const std::string locked = Temp("locked");
   ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);
   MapLpt1(locked + "/new.prn");
   EXPECT_EXIT(
       {
@@ -688,7 +681,7 @@ TEST_F(DosDevicesTest, CtrlCBeforeTheEndCancels) {
   try {
     pc::Terminate(0);
     FAIL() << "4Ch came back";
-  } catch (const Ended& end) {
+  } catch (const ProgramExit& end) {
     EXPECT_EQ(end.code, 255);
   }
   EXPECT_EQ(host_.out, "^C\r\n");
@@ -706,7 +699,7 @@ TEST_F(DosDevicesTest, ANonZeroEndCancels) {
   SendTaggedCommands(P2200xeCatalogue, tags);
   try {
     pc::Terminate(7);
-  } catch (const Ended& end) {
+  } catch (const ProgramExit& end) {
     EXPECT_EQ(end.code, 7);
   }
   EXPECT_EQ(host_.out, "");
