@@ -8,20 +8,17 @@
 #include <atomic>
 #include <deque>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "tests/posix/printer_fixtures.h"
+#include "tests/posix/program_exit.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/vterm_screen.h"
 
 namespace vpc {
 namespace {
 
-struct Ended {
-  uint8_t code;
-  std::string output;
-  std::vector<std::string> notices;
-};
+using vpc_test::ProgramExit;
 
 // A terminal that answers each Wait from a script, keeps what was written,
 // and keeps a clock that a wait with a timeout moves on.
@@ -80,7 +77,7 @@ class FakeTerminal : public Terminal {
   int64_t NowMs() override { return now; }
   [[noreturn]] void End(uint8_t code, const std::string& output,
                         const std::vector<std::string>& notices) override {
-    throw Ended{code, output, notices};
+    throw ProgramExit{code, output, notices};
   }
 };
 
@@ -246,7 +243,7 @@ TEST_F(VirtualPcTest, StandardOutputIsKeptForTheEndAndTheFrameGoesFirst) {
   try {
     Int(0x21, 0x4C07);
     FAIL() << "4Ch came back";
-  } catch (const Ended& e) {
+  } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 7);
     EXPECT_EQ(e.output, "OK");
     EXPECT_EQ(e.notices, std::vector<std::string>{"a notice"});
@@ -320,15 +317,8 @@ TEST_F(VirtualPcTest, AStatusTakenAwayLeavesTheScreensLastRowAsItIs) {
 // whether the break came before the write or while it waited.
 class VirtualPcPrinterTest : public VirtualPcTest {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/vpc-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override {
-    unsetenv("LPT1");
-    EXPECT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.Path().empty()); }
+  void TearDown() override { unsetenv("LPT1"); }
   uint16_t OpenLpt1() {
     pc::Registers r;
     r.ax = 0x3C00;
@@ -338,7 +328,7 @@ class VirtualPcPrinterTest : public VirtualPcTest {
     return r.ax;
   }
   // A write to LPT1 that must end the program.
-  Ended WriteEnds(uint16_t handle, const char* bytes) {
+  ProgramExit WriteEnds(uint16_t handle, const char* bytes) {
     pc::Registers r;
     r.ax = 0x4000;
     r.bx = handle;
@@ -346,32 +336,31 @@ class VirtualPcPrinterTest : public VirtualPcTest {
     r.buffer = bytes;
     try {
       pc_.Interrupt(0x21, r);
-    } catch (const Ended& e) {
+    } catch (const ProgramExit& e) {
       return e;
     }
     ADD_FAILURE() << "the write came back, carry " << r.carry << " ax " << r.ax;
     return {};
   }
-  std::string dir_;
+  termtest::TempDir dir_{"vpc-printer"};
 };
 
 TEST_F(VirtualPcPrinterTest, CtrlCBeforeAWriteSendsNothing) {
-  const std::string path = dir_ + "/capture";
+  const std::string path = dir_.At("capture");
   std::ofstream(path) << "kept";
   setenv("LPT1", path.c_str(), 1);
   const uint16_t handle = OpenLpt1();
   TerminalEvents ctrl_c;
   ctrl_c.breaks = 1;
   Script("", ctrl_c);
-  const Ended e = WriteEnds(handle, "\x1b@");
+  const ProgramExit e = WriteEnds(handle, "\x1b@");
   EXPECT_EQ(e.code, 255);
   EXPECT_EQ(e.output, "^C\r\n");
-  std::ifstream in(path);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+  EXPECT_EQ(termtest::ReadFile(path), "kept");
 }
 
 TEST_F(VirtualPcPrinterTest, CtrlCWhileAWriteWaitsEndsIt) {
-  vpc_test::FullFifo fifo(dir_ + "/fifo");
+  vpc_test::FullFifo fifo(dir_.At("fifo"));
   setenv("LPT1", fifo.Path().c_str(), 1);
   int wake[2];
   ASSERT_EQ(pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);
@@ -383,7 +372,7 @@ TEST_F(VirtualPcPrinterTest, CtrlCWhileAWriteWaitsEndsIt) {
     const char c = 0;
     EXPECT_EQ(write(wake[1], &c, 1), 1);
   });
-  const Ended e = WriteEnds(handle, "\x0c");
+  const ProgramExit e = WriteEnds(handle, "\x0c");
   press.join();
   EXPECT_EQ(e.code, 255);
   EXPECT_EQ(e.output, "^C\r\n");
