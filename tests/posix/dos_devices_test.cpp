@@ -29,6 +29,7 @@
 #include "tests/posix/program_exit.h"
 #include "tests/support/print_servers.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_case.h"
 
 namespace {
 
@@ -668,43 +669,47 @@ TEST_F(DosDevicesTest, AFailureAtTheEndIsTheExitCode) {
   EXPECT_EQ(ReadFile(Temp("printed")), Joined(P2200xeCatalogue, {1, 8}));
 }
 
-// Ctrl-C before the end: "^C", 255, and the command ended without end of
-// input, as `lp` must be for it to submit nothing.
-TEST_F(DosDevicesTest, CtrlCBeforeTheEndCancels) {
+// An end other than a clean one cancels the command: it is ended without
+// end of input, as `lp` must be for it to submit nothing.
+struct CancelCase {
+  const char* name;
+  bool ctrl_c;        // Ctrl-C before the end
+  uint8_t terminate;  // the code the program ends with
+  uint8_t code;       // the code DOS ends it with
+  const char* out;
+};
+
+const CancelCase kCancelCases[] = {
+    // "^C" and 255, whatever the program asked for.
+    {"CtrlCBeforeTheEnd", true, 0, 255, "^C\r\n"},
+    // A program that failed leaves nothing to print.
+    {"ANonZeroEnd", false, 7, 7, ""},
+};
+
+class DosDevicesCancel : public DosDevicesTest, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(DosDevicesCancel, EndsTheCommandWithoutEndOfInput) {
+  const CancelCase& c = GetParam();
   const std::string clean = Temp("ended-cleanly");
   MapLpt1("|cat >/dev/null && touch '" + clean + "'");
   OpenPrinterChannel();
   bool tags[256] = {};
   tags[1] = true;
   SendTaggedCommands(P2200xeCatalogue, tags);
-  host_.breaks.Break();
+  if (c.ctrl_c) host_.breaks.Break();
   try {
-    pc::Terminate(0);
+    pc::Terminate(c.terminate);
     FAIL() << "4Ch came back";
   } catch (const ProgramExit& end) {
-    EXPECT_EQ(end.code, 255);
+    EXPECT_EQ(end.code, c.code);
   }
-  EXPECT_EQ(host_.out, "^C\r\n");
+  EXPECT_EQ(host_.out, c.out);
   EXPECT_TRUE(host_.notices.empty());
   EXPECT_FALSE(Exists(clean));
 }
 
-// Any other end cancels too: a program that failed leaves nothing to print.
-TEST_F(DosDevicesTest, ANonZeroEndCancels) {
-  const std::string clean = Temp("ended-cleanly");
-  MapLpt1("|cat >/dev/null && touch '" + clean + "'");
-  OpenPrinterChannel();
-  bool tags[256] = {};
-  tags[1] = true;
-  SendTaggedCommands(P2200xeCatalogue, tags);
-  try {
-    pc::Terminate(7);
-  } catch (const ProgramExit& end) {
-    EXPECT_EQ(end.code, 7);
-  }
-  EXPECT_EQ(host_.out, "");
-  EXPECT_FALSE(Exists(clean));
-}
+INSTANTIATE_TEST_SUITE_P(DosDevicesTest, DosDevicesCancel, testing::ValuesIn(kCancelCases),
+                         tests::CaseName());
 
 TEST(Lpt1Path, FromTheEnvironmentElseDevLp0) {
   unsetenv("LPT1");
