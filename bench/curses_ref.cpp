@@ -9,7 +9,7 @@
 #include <cwchar>
 
 #include "bench/pick_screens.h"
-#include "platform/posix/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 #include "tests/support/ansi_colour.h"
 #include "tests/support/clock.h"
 

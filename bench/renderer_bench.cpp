@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/pick_screens.h"
-#include "platform/posix/terminal/cp437.h"
-#include "platform/posix/terminal/renderer.h"
+#include "platform/machine/cp437.h"
+#include "platform/posix/terminal/render/renderer.h"
 #include "tests/support/ansi_colour.h"
 #include "tests/support/clock.h"
 #include "tests/support/pty_terminal.h"

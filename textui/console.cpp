@@ -1,6 +1,7 @@
 #include "textui/console.h"
 
 #include "platform/bios_data.h"
+#include "platform/break_exit.h"
 #include "platform/pc.h"
 
 uint8_t ConsoleAttr = 0x07;
@@ -9,7 +10,6 @@ namespace {
 
 constexpr uint8_t kBlinkBit = 0x80;
 constexpr uint8_t kDefaultBottomRow = 24;
-constexpr uint8_t kBreakExitCode = 255;
 
 uint8_t bottom_row = kDefaultBottomRow;
 bool break_armed = false;
@@ -49,9 +49,8 @@ void WriteChar(uint8_t c) {
 void CheckBreak() {
   if (!break_armed || !(pc::Pc().ReadLowWord(pc::kBreakFlagWord) & pc::kBreakFlagBit)) return;
   while (KeyWaiting()) ReadKeystroke();
-  static constexpr uint8_t kBreakEcho[] = {'^', 'C', '\r', '\n'};
-  for (uint8_t c : kBreakEcho) WriteChar(c);
-  pc::Terminate(kBreakExitCode);
+  for (const char* c = pc::kBreakEcho; *c != '\0'; ++c) WriteChar(static_cast<uint8_t>(*c));
+  pc::Terminate(pc::kBreakExitCode);
 }
 
 }  // namespace

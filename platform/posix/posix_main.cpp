@@ -8,11 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/machine/settings.h"
+#include "platform/machine/virtual_pc.h"
 #include "platform/pc.h"
-#include "platform/posix/machine/settings.h"
-#include "platform/posix/machine/virtual_pc.h"
+#include "platform/posix/lpt1/posix_lpt1.h"
 #include "platform/posix/program_about.h"
 #include "platform/posix/terminal/terminal_caps.h"
+#include "platform/posix/terminal/terminal_host.h"
 #include "platform/posix/terminal/tty_session.h"
 #include "platform/program.h"
 
@@ -129,7 +131,9 @@ int main(int argc, char** argv) {
   traits.cols = tty.Cols();
 
   tty.Start(program, mouse);
-  static vpc::VirtualPc machine(settings, mouse, traits, tty);
+  static vpc::TerminalHost host(traits, vpc::InputOptions{settings.esc_delay_ms}, tty);
+  static vpc::PosixLpt1 lpt1(settings.lpt1_timeout_s, [] { return tty.EventFd(); });
+  static vpc::VirtualPc machine(settings, mouse, host, lpt1);
   if (!notice.empty()) machine.Notice(notice);
   pc::SetPc(machine);
   ProgramMain();

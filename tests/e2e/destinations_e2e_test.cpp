@@ -161,8 +161,8 @@ TEST_F(CupsE2e, SchedulerStoppedWhileTheListIsShownIsNotReady) {
 
 // The terminal read for `ms`, as a real one goes on being read.
 void ReadFor(MenuRun& run, int ms) {
-  for (const int64_t end = NowMs() + ms; NowMs() < end;) {
-    run.pty.Read(static_cast<int>(end - NowMs()));
+  for (const int64_t end = termtest::NowMs() + ms; termtest::NowMs() < end;) {
+    run.pty.Read(static_cast<int>(end - termtest::NowMs()));
   }
 }
 

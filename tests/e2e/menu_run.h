@@ -24,7 +24,28 @@
 namespace e2e {
 
 // The terminal, its keys and its checks come from tests/support.
-using namespace termtest;
+using termtest::AfterLeaving;
+using termtest::Ansi;
+using termtest::Cell;
+using termtest::DetachedRun;
+using termtest::ExpectTerminalGivenBack;
+using termtest::FileExists;
+using termtest::kCtrlC;
+using termtest::kDown;
+using termtest::kEnd;
+using termtest::kEnter;
+using termtest::kEsc;
+using termtest::kSpace;
+using termtest::kUp;
+using termtest::kWaitMs;
+using termtest::PtyTerminal;
+using termtest::ReadFile;
+using termtest::ReplayUntilLeft;
+using termtest::RunDetached;
+using termtest::RunOptions;
+using termtest::SgrMouse;
+using termtest::TempDir;
+using termtest::Times;
 using tests::CaseName;
 
 // One program and where its window stands (1-based columns and rows).

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/posix/machine/terminal_input.h"
+#include "tests/posix/joined_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vpc::TerminalInput in;
+  input_test::JoinedInput in;
   int64_t now = 0;
   size_t i = 0;
   while (i < size) {

@@ -1,11 +1,20 @@
-#include "platform/posix/terminal/ansi_writer.h"
+#include "platform/posix/terminal/render/ansi_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vpc::render::ansi {
+namespace vpc::ansi {
 namespace {
+
+using render::Cell;
+using render::kAny;
+using render::kBlink;
+using render::kBold;
+using render::kDefault;
+using render::kReverse;
+using render::kUnderline;
+using render::MakeCell;
 
 TEST(AnsiWriterTest, CountedOperationsLeaveOutTheDefaultOne) {
   const struct {
@@ -74,4 +83,4 @@ TEST(AnsiWriterTest, SgrFromTheTables) {
 }
 
 }  // namespace
-}  // namespace vpc::render::ansi
+}  // namespace vpc::ansi

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 
 #include <gtest/gtest.h>
 

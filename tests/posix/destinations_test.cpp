@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/posix/machine/destination.h"
-#include "platform/posix/machine/destination_forms.h"
+#include "platform/posix/lpt1/destination.h"
+#include "platform/posix/lpt1/destination_forms.h"
 #include "tests/posix/printer_fixtures.h"
 #include "tests/support/print_servers.h"
 #include "tests/support/temp_dir.h"

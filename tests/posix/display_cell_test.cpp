@@ -1,4 +1,4 @@
-#include "platform/posix/terminal/display_cell.h"
+#include "platform/posix/terminal/render/display_cell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The printer channel and the dispatch, run against the virtual PC's DOS on
 // real files, devices and pipes.
-#include "platform/posix/machine/dos_devices.h"
+#include "platform/machine/dos_devices.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "catalogues/printer_channel.h"
-#include "platform/posix/machine/printer_port.h"
+#include "platform/posix/lpt1/posix_lpt1.h"
+#include "platform/posix/lpt1/printer_port.h"
+#include "platform/posix/terminal/terminal_caps.h"
 #include "tests/posix/printer_fixtures.h"
 #include "tests/posix/program_exit.h"
 #include "tests/support/print_servers.h"
@@ -37,7 +39,6 @@ using vpc_test::ProgramExit;
 
 class FakeHost : public vpc::DosHost {
  public:
-  int BreakFd() override { return breaks.BreakFd(); }
   bool Broken() override { return breaks.Broken(); }
   void Watching(bool on) override { breaks.Watching(on); }
 
@@ -58,6 +59,7 @@ class FakeHost : public vpc::DosHost {
     if (exit_for_real) _exit(code);
     throw ProgramExit{code, {}, {}};
   }
+  bool Utf8() const override { return vpc::LocaleIsUtf8(); }
 
   vpc_test::FakeBreaks breaks;
   std::string out;
@@ -154,7 +156,8 @@ class DosDevicesTest : public ::testing::Test {
   termtest::TempDir dir_{"dos-devices"};
   std::string cwd_;
   FakeHost host_;
-  vpc::DosDevices dos_{host_, 30};
+  vpc::PosixLpt1 lpt1_{30, [this] { return host_.breaks.BreakFd(); }};
+  vpc::DosDevices dos_{host_, lpt1_};
   DosOnlyPc pc_{dos_};
 };
 
@@ -389,7 +392,8 @@ TEST_F(DosDevicesTest, DeviceInformationConsoleAndEnd) {
 
 // One more program's DOS, the PC the catalogue code uses from here on.
 struct Program {
-  explicit Program(int lpt1_timeout_s = 30) : dos(host, lpt1_timeout_s), pc(dos) {}
+  explicit Program(int lpt1_timeout_s = 30)
+      : lpt1(lpt1_timeout_s, [this] { return host.breaks.BreakFd(); }), dos(host, lpt1), pc(dos) {}
   pc::Registers OpenLpt1() {
     pc::Registers r;
     r.ax = 0x3C00;
@@ -407,6 +411,7 @@ struct Program {
     return r;
   }
   FakeHost host;
+  vpc::PosixLpt1 lpt1;
   vpc::DosDevices dos;
   DosOnlyPc pc;
 };

@@ -1,4 +1,4 @@
-#include "platform/posix/machine/dos_errors.h"
+#include "platform/posix/lpt1/dos_errors.h"
 
 #include <gtest/gtest.h>
 #include <netdb.h>

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/machine/keyboard_bios.h"
-#include "platform/posix/machine/terminal_input.h"
+#include "platform/machine/keyboard_bios.h"
+#include "tests/posix/joined_input.h"
 
 namespace vpc {
 
@@ -24,13 +24,13 @@ inline void PrintTo(KeyStroke k, std::ostream* os) {
 
 namespace input_test {
 
-inline void Feed(vpc::TerminalInput& in, std::string_view bytes, int64_t now_ms) {
+inline void Feed(input_test::JoinedInput& in, std::string_view bytes, int64_t now_ms) {
   in.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now_ms);
 }
 
 // Everything in the keyboard buffer, read through int 16h function 00h,
 // with what is held decoded as room is made.
-inline std::vector<vpc::KeyStroke> Drain(vpc::TerminalInput& in) {
+inline std::vector<vpc::KeyStroke> Drain(input_test::JoinedInput& in) {
   std::vector<vpc::KeyStroke> keys;
   for (;;) {
     in.Continue();
@@ -46,13 +46,13 @@ inline std::vector<vpc::KeyStroke> Drain(vpc::TerminalInput& in) {
 }
 
 // Lets whatever waits (a lone Esc) settle at its deadline.
-inline void Settle(vpc::TerminalInput& in) {
+inline void Settle(input_test::JoinedInput& in) {
   if (in.Deadline() >= 0) in.Expire(in.Deadline());
 }
 
 // The keystrokes of bytes that arrive in one read, then a pause.
 inline std::vector<vpc::KeyStroke> Decode(std::string_view bytes) {
-  vpc::TerminalInput in;
+  input_test::JoinedInput in;
   Feed(in, bytes, 0);
   Settle(in);
   return Drain(in);

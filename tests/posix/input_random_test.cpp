@@ -32,7 +32,7 @@ TEST(RandomInput, ArbitraryBytesThenAKnownKeyStillDecodes) {
   const uint32_t kSeeds[] = {1, 2, 3, 42, 1234, 99991, 0xC0FFEE, 0xDEADBEEF};
   for (uint32_t seed : kSeeds) {
     std::mt19937 rng(seed);
-    vpc::TerminalInput in;
+    input_test::JoinedInput in;
     int64_t now = 0;
     for (int round = 0; round < 10000; ++round) {
       for (int reads = 1 + rng() % 4; reads > 0; --reads) {

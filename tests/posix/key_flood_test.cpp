@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/machine/terminal_input.h"
 #include "tests/posix/input_helpers.h"
+#include "tests/posix/joined_input.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class KeyFloods : public testing::TestWithParam<Flood> {};
 
 TEST_P(KeyFloods, EveryKeyArrivesInOrder) {
   const Flood& f = GetParam();
-  vpc::TerminalInput in;
+  input_test::JoinedInput in;
   Feed(in, f.bytes, 0);
   // Full, with the rest held rather than dropped.
   EXPECT_GE(in.Keyboard().Size(), vpc::KeyboardBios::kCapacity);
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Pastes, KeyFloods, testing::ValuesIn(kFloods),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyFlood, ALoneEscAtTheEndWaitsForItsDeadlineOnceDecoded) {
-  vpc::TerminalInput in;
+  input_test::JoinedInput in;
   Feed(in, Spaces(200) + "\x1b", 1000);
   EXPECT_EQ(in.Deadline(), -1);  // held: nothing can expire yet
   in.Expire(5000);
@@ -72,7 +72,7 @@ TEST(KeyFlood, ALoneEscAtTheEndWaitsForItsDeadlineOnceDecoded) {
 }
 
 TEST(KeyFlood, ASequenceSplitOverTwoReadsStillDecodesWhenTheFirstIsHeld) {
-  vpc::TerminalInput in;
+  input_test::JoinedInput in;
   Feed(in, Spaces(130) + "\x1b[", 0);
   Feed(in, "F", 5);  // read by a caller that did not wait for room
   std::vector<KeyStroke> want(130, kSpace);
@@ -81,7 +81,7 @@ TEST(KeyFlood, ASequenceSplitOverTwoReadsStillDecodesWhenTheFirstIsHeld) {
 }
 
 TEST(KeyFlood, CtrlBreakDropsWhatIsHeld) {
-  vpc::TerminalInput in;
+  input_test::JoinedInput in;
   Feed(in, Spaces(300), 0);
   ASSERT_TRUE(in.Holding());
   in.ClearTypeAhead();

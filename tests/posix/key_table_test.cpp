@@ -1,6 +1,6 @@
 // The PC keystroke of keys with several modifiers, and of keys a PC
 // keyboard has none for.
-#include "platform/posix/machine/key_table.h"
+#include "platform/machine/key_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // never into the devices' tree, also while a folder is swapped for a link
 // into it. A private folder stands for /dev, so nothing is made in the real
 // one even if the test finds a fault.
-#include "platform/posix/machine/new_file.h"
+#include "platform/posix/lpt1/new_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

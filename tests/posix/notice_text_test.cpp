@@ -1,4 +1,4 @@
-#include "platform/posix/machine/notice_text.h"
+#include "platform/machine/notice_text.h"
 
 #include <gtest/gtest.h>
 

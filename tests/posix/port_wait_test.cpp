@@ -1,7 +1,7 @@
 // Sends to a printer that stops taking bytes: the time without progress, a
 // break during the wait, and every byte sent once; the waits with a limit of
 // their own, for a printer to close or a command to end.
-#include "platform/posix/machine/port_wait.h"
+#include "platform/posix/lpt1/port_wait.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/posix/machine/printer_port.h"
+#include "platform/posix/lpt1/printer_port.h"
 #include "tests/posix/printer_fixtures.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"

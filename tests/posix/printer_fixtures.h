@@ -9,7 +9,7 @@
 #include <atomic>
 #include <string>
 
-#include "platform/posix/machine/port_wait.h"
+#include "platform/posix/lpt1/port_wait.h"
 #include "platform/posix/terminal/monotonic_clock.h"
 #include "tests/posix/full_fifo.h"
 

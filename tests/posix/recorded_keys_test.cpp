@@ -212,7 +212,7 @@ TEST(RecordedKeys, WholeSequenceGivesThePcKeystroke) {
 
 TEST(RecordedKeys, OneByteAtATime) {
   for (const Recorded& r : kRecorded) {
-    vpc::TerminalInput in;
+    input_test::JoinedInput in;
     for (char c : r.bytes) Feed(in, std::string(1, c), 0);
     Settle(in);
     EXPECT_EQ(Drain(in), std::vector<KeyStroke>{r.stroke}) << Name(r);
@@ -222,7 +222,7 @@ TEST(RecordedKeys, OneByteAtATime) {
 TEST(RecordedKeys, EveryTwoWaySplit) {
   for (const Recorded& r : kRecorded) {
     for (size_t cut = 1; cut < r.bytes.size(); ++cut) {
-      vpc::TerminalInput in;
+      input_test::JoinedInput in;
       Feed(in, r.bytes.substr(0, cut), 0);
       Feed(in, r.bytes.substr(cut), 10);  // well within the Esc timeout
       Settle(in);
@@ -236,7 +236,7 @@ TEST(RecordedKeys, EveryTwoWaySplit) {
 TEST(RecordedKeys, BackToBackInOneRead) {
   std::string read;
   std::vector<KeyStroke> expected;
-  vpc::TerminalInput in;
+  input_test::JoinedInput in;
   auto flush = [&] {
     Feed(in, read, 0);
     EXPECT_EQ(in.Deadline(), -1);

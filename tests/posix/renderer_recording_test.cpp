@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/terminal/renderer.h"
+#include "platform/posix/terminal/render/renderer.h"
 
 namespace vpc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal/renderer.h"
+#include "platform/posix/terminal/render/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 #include "tests/support/ansi_colour.h"
 #include "tests/support/test_case.h"
 #include "tests/support/vterm_screen.h"

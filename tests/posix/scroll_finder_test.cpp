@@ -1,4 +1,4 @@
-#include "platform/posix/terminal/scroll_finder.h"
+#include "platform/posix/terminal/render/scroll_finder.h"
 
 #include <gtest/gtest.h>
 

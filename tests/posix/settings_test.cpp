@@ -1,4 +1,4 @@
-#include "platform/posix/machine/settings.h"
+#include "platform/machine/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,12 @@
 // Terminal bytes through to what the keyboard BIOS (int 16h) and the mouse
 // driver (int 33h) answer, and Ctrl-C as the break.
-#include "platform/posix/machine/terminal_input.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/posix/input_helpers.h"
+#include "tests/posix/joined_input.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ class MouseTest : public ::testing::Test {
   void Centre() { Call(4, 0, 40 * 8 - 1, 13 * 8 - 1); }
   void Send(const std::string& bytes) { Feed(in_, bytes, now_++); }
 
-  vpc::TerminalInput in_;
+  input_test::JoinedInput in_;
   int64_t now_ = 0;
 };
 
@@ -176,7 +175,7 @@ TEST_F(MouseTest, MouseReportsTypeNoKeys) {
 }
 
 TEST(TerminalInput, CtrlCIsTheBreakAndTypesNothing) {
-  vpc::TerminalInput in;
+  input_test::JoinedInput in;
   Feed(in, "a\003b", 0);
   EXPECT_TRUE(in.TakeBreak());
   EXPECT_FALSE(in.TakeBreak());
@@ -187,7 +186,7 @@ TEST(TerminalInput, CtrlCIsTheBreakAndTypesNothing) {
 }
 
 TEST(TerminalInput, EscTimeoutComesFromTheOptions) {
-  vpc::TerminalInput in(vpc::InputOptions{40});
+  input_test::JoinedInput in(vpc::InputOptions{40});
   Feed(in, ESC, 100);
   EXPECT_EQ(in.Deadline(), 140);
   in.Expire(139);

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal/terminal_state.h"
+#include "platform/posix/terminal/render/terminal_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/machine/too_small_notice.h"
+#include "platform/machine/too_small_notice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/machine/video_bios.h"
+#include "platform/machine/video_bios.h"
 
 #include <gtest/gtest.h>
 

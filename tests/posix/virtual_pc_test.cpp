@@ -1,4 +1,4 @@
-#include "platform/posix/machine/virtual_pc.h"
+#include "platform/machine/virtual_pc.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/posix/lpt1/posix_lpt1.h"
+#include "platform/posix/terminal/terminal_host.h"
 #include "tests/posix/printer_fixtures.h"
 #include "tests/posix/program_exit.h"
 #include "tests/support/temp_dir.h"
@@ -83,7 +85,7 @@ class FakeTerminal : public Terminal {
 
 class VirtualPcTest : public testing::Test {
  protected:
-  explicit VirtualPcTest(bool mouse = false) : pc_(Settings{}, mouse, TerminalTraits{}, term_) {}
+  explicit VirtualPcTest(bool mouse = false) : pc_(Settings{}, mouse, host_, lpt1_) {}
 
   pc::Registers Int(uint8_t number, uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
     pc::Registers r;
@@ -99,6 +101,8 @@ class VirtualPcTest : public testing::Test {
   }
 
   FakeTerminal term_;
+  TerminalHost host_{TerminalTraits{}, InputOptions{Settings{}.esc_delay_ms}, term_};
+  PosixLpt1 lpt1_{Settings{}.lpt1_timeout_s, [this] { return term_.EventFd(); }};
   VirtualPc pc_;
 };
 

@@ -8,8 +8,8 @@ namespace termtest {
 
 // Milliseconds on the monotonic clock.
 inline double NowMs() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration<double, std::milli>(since).count();
 }
 
 // The longest a test waits for a screen or an end: generous, for a loaded

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/posix/terminal/esc_delay.h"
-#include "platform/posix/terminal/key_event.h"
+#include "platform/machine/esc_delay.h"
+#include "platform/machine/key_event.h"
 
 namespace vpc {
 

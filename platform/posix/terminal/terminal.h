@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace vpc {
+#include "platform/machine/host.h"  // kBreakEcho, kBreakExitCode
 
-// How a run that Ctrl-C ended shows and ends, as DOS's Ctrl-C exit does.
-inline constexpr char kBreakEcho[] = "^C\r\n";
-inline constexpr uint8_t kBreakExitCode = 255;
+namespace vpc {
 
 struct TerminalEvents {
   int breaks = 0;        // Ctrl-C presses since the last Wait

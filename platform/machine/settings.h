@@ -1,0 +1,55 @@
+// The virtual PC's settings, read from environment variables at start-up.
+// The programs themselves take none; these only choose the PC they run on.
+//
+//   VPC_ADAPTER    vga (default), ega, cga or mono: the display adapter. mono
+//                  is chosen by itself when the terminal shows no colour
+//                  (terminfo colors below 8, or NO_COLOR set).
+//   VPC_ROWS       25 (default), 43 or 50 text rows. An EGA shows 25 or 43, a
+//                  VGA all three; CGA and mono always show 25.
+//   VPC_MOUSE      on (default) or off. Even when on, the mouse is there only
+//                  if the terminal reports one (terminfo kmous).
+//   VPC_ESC_DELAY  milliseconds: how long a lone Esc waits for the rest of a
+//                  key sequence (default and limit in terminal/esc_delay.h).
+//   VPC_BLINK      on (default) or off: attribute bit 7 blinks, or gives a
+//                  bright background.
+//   VPC_LPT1_TIMEOUT  seconds, 0 to 86400 (default 30): a printer that takes
+//                  no byte for this long is not ready (DOS error 152); 0
+//                  waits for ever.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/machine/adapter.h"
+#include "platform/machine/esc_delay.h"
+
+namespace vpc {
+
+struct Settings {
+  Adapter adapter = Adapter::kVga;
+  bool adapter_chosen = false;  // VPC_ADAPTER was given
+  int rows = 25;
+  bool mouse = true;
+  int esc_delay_ms = kEscDelayDefaultMs;
+  bool blink = true;
+  int lpt1_timeout_s = 30;
+};
+
+// Looks a variable up; nullptr when it is not set.
+using Environment = std::function<const char*(const char*)>;
+
+// Reads the VPC_* variables (unset or empty ones keep their defaults). On a
+// value it does not know, returns false and says why in `error`.
+bool ReadSettings(const Environment& env, Settings& settings, std::string& error);
+
+// Without VPC_ADAPTER, a terminal that shows no colour (or NO_COLOR set)
+// gets the monochrome adapter.
+void FitAdapterToTerminal(Settings& settings, int terminal_colours, bool no_color);
+
+// The rows the adapter can show: 25 on CGA and mono, 25 or 43 on EGA. A
+// setting the adapter cannot show becomes 25, with a line for the user.
+void FitRowsToAdapter(Settings& settings, std::string& notice);
+
+const char* AdapterName(Adapter adapter);
+
+}  // namespace vpc

@@ -1,0 +1,65 @@
+// A connection of our own to the CUPS scheduler, whose every wait is
+// bounded and, unless asked otherwise, ended by Ctrl-C: libcups waits
+// inside its calls, for a minute or more on a scheduler that accepts and
+// never answers, so each call is given a limit, and libcups asks between
+// short slices of its wait whether to go on.
+#pragma once
+
+#include <cups/cups.h>
+
+#include <string>
+
+#include "platform/posix/lpt1/cups_library.h"
+#include "platform/posix/lpt1/destination.h"
+#include "platform/posix/lpt1/port_wait.h"
+
+namespace vpc {
+
+// Where the scheduler is, as the notices name it: its socket file, or
+// host:port (the port named even when it is CUPS's own).
+std::string SchedulerName(const CupsLibrary& cups);
+
+class CupsConnection {
+ public:
+  // breakable: Ctrl-C ends its waits (not so for a cancel, which follows one).
+  CupsConnection(const CupsLibrary& cups, PortWait& wait, bool breakable = true);
+  ~CupsConnection();
+  CupsConnection(const CupsConnection&) = delete;
+  CupsConnection& operator=(const CupsConnection&) = delete;
+
+  // Connects, within limit_ms (kNoLimit: none). False when it could not:
+  // Failure() then says why.
+  bool Connect(int limit_ms);
+  // One libcups call on the connection, `call(http)`, waiting limit_ms at
+  // most (kNoLimit: as long as it takes, but for Ctrl-C).
+  template <typename F>
+  auto Call(int limit_ms, F call) {
+    Limit(limit_ms);
+    wait_.Watching(true);
+    auto result = call(http_);
+    wait_.Watching(false);
+    return result;
+  }
+  // The last call (or the connect) failed: why, in DOS terms (a stop, the
+  // scheduler not answering, or what the scheduler said).
+  Fault Failure() const;
+  bool Stopped() const { return stopped_; }
+  bool TimedOut() const { return timed_out_; }
+  void Close();
+
+ private:
+  void Limit(int limit_ms);
+  static int KeepWaiting(http_t* http, void* self);
+
+  const CupsLibrary& cups_;
+  PortWait& wait_;
+  bool breakable_;
+  http_t* http_ = nullptr;
+  int64_t deadline_ms_ = -1;  // -1: none
+  int limit_ms_ = kNoLimit;
+  bool stopped_ = false;
+  bool timed_out_ = false;
+  bool unreachable_ = false;
+};
+
+}  // namespace vpc

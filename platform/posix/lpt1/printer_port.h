@@ -1,0 +1,64 @@
+// The path form of the printer device LPT1 (destination.h has the others),
+// and the writing every form shares: opening a path as DOS create does, and
+// writing every byte or failing.
+//
+// The environment variable LPT1 (when unset or empty: /dev/lp0) names:
+// - a printer device such as /dev/usb/lp0 or /dev/lp0;
+// - a regular file that receives the bytes: created if missing, and emptied
+//   as DOS create does, but both only just before the first bytes are
+//   written, so a run that sends nothing leaves it as it was (new_file.h:
+//   what makes a missing file's faults show at the open all the same).
+// A path under /dev (also one reached through a directory link into /dev) is
+// never created, and a missing file is never created through a symbolic link.
+// A block device is refused: printer bytes must not land on a disk.
+//
+// While open, the file or device is held with an exclusive flock(2) lock, so
+// that a second program cannot mix its bytes in: it is told the printer is
+// in use (EBUSY, as the lp and usblp drivers answer a second open). flock
+// rather than a record lock: it belongs to the open file, not the process,
+// so no other descriptor's close drops it; it covers devices and FIFOs as
+// well as files; and the kernel drops it however the program ends. The
+// kernel's memory devices (/dev/null, /dev/full, ...) are everyone's at
+// once and hold no printer: they are not locked.
+// The lp and usblp drivers are asked (LPABORT) to report a printer's faults
+// instead of waiting for ever: out of paper as ENOSPC, off line as EIO.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/posix/lpt1/new_file.h"
+#include "platform/posix/lpt1/port_wait.h"
+
+namespace vpc {
+
+std::string Lpt1Path();
+
+struct PortOpening {
+  int fd = -1;         // open for writing, locked; -1 on failure or still to make
+  NewFile to_make;     // a missing file found makeable, when fd is -1 and error 0
+  int error = 0;       // errno on failure
+  std::string reason;  // the failure in plain words
+};
+
+PortOpening OpenPort(const std::string& path);
+// At the first write to a port found missing: the file made (or, made by
+// another program since, opened), checked and locked as OpenPort does.
+PortOpening MakePort(const NewFile& file);
+
+// Just before the first bytes go to an opened port: a regular file is
+// emptied. Returns 0, or the errno of the failure.
+int EmptyIfFile(int fd);
+
+// Writes all `size` bytes, going on after short writes and EINTR, waiting
+// through `wait` whenever fd takes nothing. Returns 0 or the errno of the
+// failure: ETIMEDOUT when nothing was taken for the wait's timeout (also
+// when every write is interrupted), ECANCELED on a break (also one already
+// there: then nothing is written).
+// Bytes taken are never written again. A closed pipe gives EPIPE without
+// raising SIGPIPE, whatever the signal's disposition. fd may be blocking or
+// not; it is left as it was.
+int WritePort(int fd, const uint8_t* data, size_t size, PortWait& wait);
+
+}  // namespace vpc

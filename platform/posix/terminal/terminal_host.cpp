@@ -1,0 +1,50 @@
+#include "platform/posix/terminal/terminal_host.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/posix/terminal/terminal_caps.h"
+
+namespace vpc {
+
+TerminalHost::TerminalHost(const TerminalTraits& traits, InputOptions input, Terminal& terminal)
+    : terminal_(terminal), renderer_(traits), input_(input) {}
+
+void TerminalHost::Show(const Frame& frame, bool redraw) {
+  if (redraw) renderer_.Invalidate();
+  const std::string bytes = renderer_.Render(frame);
+  if (!bytes.empty()) terminal_.Write(bytes);
+}
+
+void TerminalHost::End(uint8_t code, const std::string& output,
+                       const std::vector<std::string>& notices) {
+  terminal_.End(code, output, notices);
+  std::abort();  // End does not come back
+}
+
+bool TerminalHost::Utf8() const { return LocaleIsUtf8(); }
+
+HostEvents TerminalHost::Wait(int timeout_ms, KeyInput& into) {
+  input_.Continue(into);  // the program may have made room for what is held
+  int64_t deadline = input_.Deadline();
+  if (deadline >= 0) {
+    int until = static_cast<int>(std::max<int64_t>(0, deadline - terminal_.NowMs()));
+    timeout_ms = timeout_ms < 0 ? until : std::min(timeout_ms, until);
+  }
+  std::string bytes;
+  // A full type-ahead buffer: the terminal is not read until it drains.
+  const TerminalEvents events = terminal_.Wait(timeout_ms, input_.Holding() ? nullptr : &bytes);
+  const int64_t now = terminal_.NowMs();
+  if (!bytes.empty()) {
+    input_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now, into);
+  }
+  deadline = input_.Deadline();
+  if (deadline >= 0 && now >= deadline) input_.Expire(now, into);
+  if (events.resized) renderer_.Resize(events.rows, events.cols);
+  HostEvents out;
+  out.breaks = events.breaks;
+  out.redraw = events.resized || events.resumed;
+  return out;
+}
+
+}  // namespace vpc

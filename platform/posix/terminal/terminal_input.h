@@ -1,0 +1,56 @@
+// Turns the bytes a terminal sends into the keys and mouse actions a host
+// delivers to the machine: a byte-by-byte decoder (xterm, VTE, rxvt, Linux
+// console, tmux, screen; SGR mouse reports), a lone Esc delivered after a
+// short timeout. Bytes are decoded only while the type-ahead buffer has
+// room; the rest of a read is held until the program has taken keys, and no
+// key is dropped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/machine/esc_delay.h"
+#include "platform/machine/host.h"
+#include "platform/posix/terminal/key_decoder.h"
+
+namespace vpc {
+
+struct InputOptions {
+  int esc_timeout_ms = kEscDelayDefaultMs;  // how long a lone Esc waits (esc_delay.h)
+};
+
+class TerminalInput : private InputSink {
+ public:
+  explicit TerminalInput(InputOptions options = {});
+  TerminalInput(const TerminalInput&) = delete;
+  TerminalInput& operator=(const TerminalInput&) = delete;
+
+  // Bytes read from the terminal at time now_ms (a monotonic clock), for
+  // `into`.
+  void Feed(const uint8_t* data, size_t size, int64_t now_ms, KeyInput& into);
+  // Bytes read but not yet decoded, because the type-ahead buffer filled:
+  // the terminal is not to be read until they are.
+  bool Holding() const { return held_from_ < held_.size(); }
+  // Decodes what is held, as far as `into` has room.
+  void Continue(KeyInput& into);
+  // Drops what is held (Ctrl-Break).
+  void DropHeld();
+  // When a lone Esc (or an unfinished sequence) is waiting: the time at which
+  // Expire must be called; -1 when nothing waits. Nothing expires while
+  // bytes that came with it are held.
+  int64_t Deadline() const { return Holding() ? -1 : decoder_.Deadline(); }
+  void Expire(int64_t now_ms, KeyInput& into);
+  void SetEscTimeout(int ms) { decoder_.SetEscTimeout(ms); }
+
+ private:
+  void OnKey(const KeyEvent& key) override { into_->OnKey(key); }
+  void OnMouse(const MouseEvent& mouse) override { into_->OnMouse(mouse); }
+
+  KeyDecoder decoder_;
+  KeyInput* into_ = nullptr;  // where the decoder's keys go, during a call
+  std::string held_;          // from held_from_ on: read, not yet decoded
+  size_t held_from_ = 0;
+};
+
+}  // namespace vpc
