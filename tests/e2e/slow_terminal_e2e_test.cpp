@@ -20,9 +20,15 @@
 
 #include "platform/posix/terminal/status_replies.h"
 #include "tests/e2e/menu_run.h"
+#include "tests/support/process.h"
 
 namespace e2e {
 namespace {
+
+using termtest::Ending;
+using termtest::KillAndReap;
+using termtest::NowMs;
+using termtest::Reaped;
 
 constexpr char kStatusRequest[] = "\x1b[5n";
 constexpr char kAnswer[] = "\x1b[0n";
