@@ -1,5 +1,5 @@
-// Terminal bytes through to what the keyboard BIOS (int 16h) and the mouse
-// driver (int 33h) answer, and Ctrl-C as the break.
+// Terminal mouse reports through to what the mouse driver (int 33h)
+// answers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -172,67 +172,6 @@ TEST_F(MouseTest, X10ReleaseLetsGoOfBothButtons) {
 TEST_F(MouseTest, MouseReportsTypeNoKeys) {
   Send(MotionTo(1, 1) + Sgr(0, 1, 1) + Sgr(0, 1, 1, true) + Sgr(64, 1, 1) + "k");
   EXPECT_EQ(Drain(in_), (std::vector<KeyStroke>{{0x25, 'k'}}));
-}
-
-TEST(TerminalInput, CtrlCIsTheBreakAndTypesNothing) {
-  input_test::JoinedInput in;
-  Feed(in, "a\003b", 0);
-  EXPECT_TRUE(in.TakeBreak());
-  EXPECT_FALSE(in.TakeBreak());
-  EXPECT_EQ(Drain(in), (std::vector<KeyStroke>{{0x1E, 'a'}, {0x30, 'b'}}));
-  Feed(in, ESC "[99;5u", 0);  // Ctrl-C in the kitty encoding
-  EXPECT_TRUE(in.TakeBreak());
-  EXPECT_TRUE(Drain(in).empty());
-}
-
-TEST(TerminalInput, EscTimeoutComesFromTheOptions) {
-  input_test::JoinedInput in(vpc::InputOptions{40});
-  Feed(in, ESC, 100);
-  EXPECT_EQ(in.Deadline(), 140);
-  in.Expire(139);
-  EXPECT_TRUE(Drain(in).empty());
-  in.Expire(140);
-  EXPECT_EQ(Drain(in), (std::vector<KeyStroke>{{0x01, 0x1B}}));
-}
-
-TEST(KeyboardBios, ReadPeekStoreAndAFullBuffer) {
-  vpc::KeyboardBios kb;
-  pc::Registers peek;
-  peek.ax = 0x0100;
-  kb.Interrupt16(peek);
-  EXPECT_TRUE(peek.zero);
-
-  pc::Registers store;
-  store.ax = 0x0500;
-  store.cx = 0x4800;  // Up
-  kb.Interrupt16(store);
-  EXPECT_EQ(store.Al(), 0);
-  kb.Push({0x1C, 0x0D});
-
-  peek.ax = 0x1100;
-  kb.Interrupt16(peek);
-  EXPECT_FALSE(peek.zero);
-  EXPECT_EQ(peek.ax, 0x4800);
-  pc::Registers read;
-  read.ax = 0x0000;
-  kb.Interrupt16(read);
-  EXPECT_EQ(read.ax, 0x4800);
-  read.ax = 0x1000;
-  kb.Interrupt16(read);
-  EXPECT_EQ(read.ax, 0x1C0D);
-  EXPECT_FALSE(kb.HasKey());
-
-  for (size_t i = 0; i < vpc::KeyboardBios::kCapacity; ++i) kb.Push({0x1E, 'a'});
-  EXPECT_TRUE(kb.Full());
-  store.ax = 0x0500;
-  kb.Interrupt16(store);
-  EXPECT_EQ(store.Al(), 1);  // the program's own store is refused
-  kb.Push({0x1C, 0x0D});     // one from the terminal is kept
-  EXPECT_EQ(kb.Size(), vpc::KeyboardBios::kCapacity + 1);
-  pc::Registers flags;
-  flags.ax = 0x02FF;
-  kb.Interrupt16(flags);
-  EXPECT_EQ(flags.Al(), 0);
 }
 
 }  // namespace
