@@ -10,6 +10,9 @@
 //                  an idle window of three seconds
 //   Esc to exit    Esc to the end of the process
 //   peak memory    VmHWM
+// And p2200menu alone in a terminal that speaks the keyboard protocol as
+// kitty does: Esc (sent as its key report, CSI 27 u) to the end of the
+// process, with no lone-Esc delay to wait out.
 // The time of a step is from the key's write to the last byte of the answer.
 //
 //   programs_bench [--quick] [--runs N] [--program PATH]
@@ -45,6 +48,7 @@ constexpr size_t kStepBytes = 100;
 constexpr size_t kScrollBytes = 150;
 constexpr size_t kPgDnBytes = 500;
 constexpr double kEscMs = 30;
+constexpr double kEscKeyReportMs = 5;
 constexpr double kWakeupsPerSecond = 2;
 constexpr long kPeakKiB = 2560;
 
@@ -71,6 +75,41 @@ double EscToExit(termtest::PtyTerminal& s) {
   s.Send(bytes);
   if (!s.WaitForEnd(5000)) return -1;
   return NowMs() - sent;
+}
+
+// p2200menu in a terminal that speaks the keyboard protocol: Esc as a key
+// report to the end of the process, or -1 (and why) when the protocol was
+// not pushed and popped again.
+double EscReportToExit(const std::vector<std::string>& argv,
+                       const std::map<std::string, std::string>& env, const std::string& first,
+                       std::string& why) {
+  termtest::PtyTerminal s;
+  termtest::RunOptions options;
+  options.rows = kRows;
+  options.cols = kCols;
+  options.env = env;
+  options.keyboard_protocol = true;
+  if (!s.Start(argv, options)) {
+    why = "cannot start";
+    return -1;
+  }
+  if (!s.WaitFor([&] { return s.ScreenContains(first) && s.Keyboard().Flags() == 1; }, 10000)) {
+    why = "the keyboard protocol was not pushed";
+    return -1;
+  }
+  s.Settle(kFirstQuietMs, 10000);
+  const double sent = NowMs();
+  s.Send("\x1b[27u");
+  if (!s.WaitForEnd(5000)) {
+    why = "Esc did not end it";
+    return -1;
+  }
+  const double ms = NowMs() - sent;
+  if (s.Keyboard().Flags() != 0) {
+    why = "the keyboard protocol was left pushed";
+    return -1;
+  }
+  return ms;
 }
 
 struct Figures {
@@ -321,6 +360,18 @@ int main(int argc, char** argv) {
     }
     if (got.size() == static_cast<size_t>(runs)) s.figures = Combine(got);
   }
+  // The keyboard protocol's Esc, ours alone (the peers do not ask for it).
+  std::vector<double> esc_report_ms;
+  for (int r = 0; r < runs; ++r) {
+    std::string why;
+    const double ms = EscReportToExit(subjects[0].argv, subjects[0].env, first, why);
+    if (ms < 0) {
+      std::printf("p2200menu with the keyboard protocol: %s\n", why.c_str());
+      ok = false;
+      break;
+    }
+    esc_report_ms.push_back(ms);
+  }
   unlink(lpt1_template);
 
   std::printf("\n80x25, TERM=xterm-256color, %d run%s; times are medians, counts the most seen\n",
@@ -369,6 +420,12 @@ int main(int argc, char** argv) {
     std::printf("%-16s %-4s %10s %10s %10s %9s %9s  %s\n", row.name, row.unit, cells[0].c_str(),
                 cells[1].c_str(), cells[2].c_str(), ratios[0].c_str(), ratios[1].c_str(),
                 target.c_str());
+  }
+  if (!esc_report_ms.empty()) {
+    const double ms = Median(esc_report_ms);
+    std::printf("%-16s %-4s %10s %43s  < %s %s\n", "Esc, kbd proto", "ms", Number(ms, "ms").c_str(),
+                "(terminal as kitty: CSI 27 u)", Number(kEscKeyReportMs, "ms").c_str(),
+                ms < kEscKeyReportMs ? "met" : "MISSED");
   }
   if (!ours.figures) ok = false;
   std::printf("\nbytes, wake-ups and memory: %s\n", ok ? "targets met" : "a target MISSED");

@@ -121,7 +121,9 @@ int main(int argc, char** argv) {
   vpc::FitAdapterToTerminal(settings, caps.colours, no_color != nullptr && *no_color != '\0');
   std::string notice;
   vpc::FitRowsToAdapter(settings, notice);
-  const bool mouse = settings.mouse && caps.mouse;
+  const bool mouse =
+      settings.mouse && caps.mouse &&
+      !vpc::InsideGnuScreen(std::getenv("TERM"), std::getenv("STY"), std::getenv("TMUX"));
 
   vpc::TerminalTraits traits;
   traits.utf8 = vpc::LocaleIsUtf8();

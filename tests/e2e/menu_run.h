@@ -89,6 +89,21 @@ inline std::string CellsText(const PtyTerminal& t, int row, int col, int n) {
   return s;
 }
 
+// Rows 1 to 25 blank in the terminal's own colours as the program left
+// them: a terminal without an alternate screen keeps nothing of the run.
+inline void ExpectCleared(const PtyTerminal& run) {
+  PtyTerminal shown;
+  ReplayUntilLeft(run, shown);
+  for (int row = 0; row < 25; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      Cell c = shown.CellAt(row, col);
+      ASSERT_TRUE(c.glyph == " " && c.bg == -1 && c.fg == -1)
+          << "row " << row + 1 << " col " << col + 1 << "\n"
+          << shown.ScreenText();
+    }
+  }
+}
+
 // One program in an 80x25 pseudo-terminal (unless told otherwise) whose LPT1
 // is a fresh file (unless `lpt1` names another target).
 class MenuRun {

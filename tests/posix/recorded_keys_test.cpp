@@ -199,6 +199,21 @@ const Recorded kRecorded[] = {
     {"kitty", "S-Enter", ESC "[13;2u", {0x1C, 0x0D}},
     {"kitty", "S-a", ESC "[97;2u", {0x1E, 'A'}},
     {"kitty", "C-b", ESC "[98;5u", {0x30, 0x02}},
+    // kitty with the keyboard protocol's "disambiguate" level pushed: Esc,
+    // Alt and Ctrl with keys, and the keypad, as key reports.
+    {"kitty", "Esc", ESC "[27u", {0x01, 0x1B}},
+    {"kitty", "Alt-Esc", ESC "[27;3u", {0x01, 0x00}},
+    {"kitty", "Alt-Shift-a", ESC "[97;4u", {0x1E, 0x00}},
+    {"kitty", "C-z", ESC "[122;5u", {0x2C, 0x1A}},
+    {"kitty", "C-[", ESC "[91;5u", {0x1A, 0x1B}},
+    {"kitty", "F3", ESC "[13~", {0x3D, 0x00}},
+    {"kitty", "KP_5", ESC "[57404u", {0x06, '5'}},
+    {"kitty", "KP_Add", ESC "[57413u", {0x0D, '+'}},  // as '+' typed without the protocol
+    {"kitty", "KP_Enter", ESC "[57414u", {0x1C, 0x0D}},
+    {"kitty", "KP_Up", ESC "[57419u", {0x48, 0x00}},
+    {"kitty", "KP_Page_Down", ESC "[57422u", {0x51, 0x00}},
+    {"kitty", "KP_Delete", ESC "[57426u", {0x53, 0x00}},
+    {"kitty", "C-KP_Up", ESC "[57419;5u", {0x8D, 0x00}},
 };
 // clang-format on
 
@@ -264,6 +279,8 @@ TEST(RecordedKeys, KeysWithoutPcKeystrokeGiveNothing) {
       "\xf0\x9f\x98\x80",  // an emoji
       ESC "[1;5E",         // Ctrl with keypad 5
       ESC "[27;5;49~",     // Ctrl-1
+      ESC "[57427u",       // kitty's keypad 5 (begin) with the keyboard protocol
+      ESC "[57428u",       // kitty's keys past the keypad (media, modifiers)
   };
   for (size_t i = 0; i < sizeof kNone / sizeof kNone[0]; ++i) {
     EXPECT_EQ(Decode(std::string(kNone[i]) + "x"), (std::vector<KeyStroke>{{0x2D, 'x'}}))

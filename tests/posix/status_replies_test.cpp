@@ -19,17 +19,29 @@ struct TakeCase {
 };
 
 const TakeCase kTakeCases[] = {
-    {"answer_alone", {"\x1b[0n"}, {""}, 1},
-    {"fault_answer", {"\x1b[3n"}, {""}, 1},
-    {"among_keys", {"a\x1b[0nb"}, {"ab"}, 1},
-    {"after_a_lone_esc", {"\x1b\x1b[0n"}, {"\x1b"}, 1},
-    {"two_in_one_read", {"\x1b[0n\x1b[0n"}, {""}, 0},
-    {"more_than_were_asked", {"\x1b[0n\x1b[0n\x1b[0n"}, {""}, 0},
+    {"answer_alone", {"\x1b[?62;22c"}, {""}, 1},
+    {"answer_of_a_vt100", {"\x1b[?1;2c"}, {""}, 1},
+    {"answer_without_attributes", {"\x1b[?c"}, {""}, 1},
+    {"among_keys", {"a\x1b[?6cb"}, {"ab"}, 1},
+    {"after_a_lone_esc", {"\x1b\x1b[?6c"}, {"\x1b"}, 1},
+    {"two_in_one_read", {"\x1b[?6c\x1b[?6c"}, {""}, 0},
+    {"more_than_were_asked", {"\x1b[?6c\x1b[?6c\x1b[?6c"}, {""}, 0},
+    // The keyboard protocol's answer comes first; it is taken out too.
+    {"keyboard_protocol_then_attributes", {"\x1b[?0u\x1b[?62;52c"}, {""}, 1},
     // Split: counted, and what came in the first read has gone on already.
-    {"split", {"x\x1b[", "0ny"}, {"x\x1b[", "0ny"}, 1},
+    {"split", {"x\x1b[?6", "2;22cy"}, {"x\x1b[?6", "2;22cy"}, 1},
+    {"split_after_the_escape", {"x\x1b", "[?1;2cy"}, {"x\x1b", "[?1;2cy"}, 1},
     // Look-alikes that are keys or other reports.
-    {"other_reports", {"\x1b[0m\x1b[5n\x1b[1n\x1b[0;1R"}, {"\x1b[0m\x1b[5n\x1b[1n\x1b[0;1R"}, 2},
-    {"keys", {"\x1b[A\x1bOP0n"}, {"\x1b[A\x1bOP0n"}, 2},
+    {"other_reports",
+     {"\x1b[0n\x1b[?1;2R\x1b[>1;10;0c\x1b[c\x1b[?1$y"},
+     {"\x1b[0n\x1b[?1;2R\x1b[>1;10;0c\x1b[c\x1b[?1$y"},
+     2},
+    {"keys", {"\x1b[A\x1bOP?6c\x1b[99;5u\x1b[27u"}, {"\x1b[A\x1bOP?6c\x1b[99;5u\x1b[27u"}, 2},
+    // An overlong one is no answer; what follows is read afresh.
+    {"overlong",
+     {"\x1b[?" + std::string(60, '1') + "c\x1b[?6c"},
+     {"\x1b[?" + std::string(60, '1') + "c"},
+     1},
 };
 
 class Takes : public testing::TestWithParam<TakeCase> {};
@@ -69,7 +81,7 @@ TEST_P(Waits, LastAsLongAsTheFirstAnswerNeeds) {
   const WaitCase& c = GetParam();
   StatusReplies replies;
   replies.Asked(1000);
-  std::string answer = "\x1b[0n";
+  std::string answer = "\x1b[?62;22c";
   replies.Take(answer, 1000 + c.answer_ms);
   EXPECT_EQ(replies.Due(), 0);
   EXPECT_TRUE(replies.Answers(100000));
@@ -87,11 +99,43 @@ TEST(StatusReplies, AFirstAnswerStillDueIsWaitedForUntilTheTerminalCountsAsSilen
   replies.Asked(1500);  // the end comes before the first answer
   EXPECT_EQ(replies.Deadline(1500), 1000 + StatusReplies::kNoAnswerMs);
   // The first answer comes late: from then on its time sets the wait.
-  std::string answer = "\x1b[0n";
+  std::string answer = "\x1b[?6c";
   replies.Take(answer, 1800);
   EXPECT_EQ(replies.Due(), 1);
   EXPECT_EQ(replies.Deadline(1500), 1500 + 2 * 800 + StatusReplies::kSlackMs);
 }
+
+// Whether the terminal speaks the keyboard protocol: its answer to the query,
+// whole or split, before the attributes; nothing else counts.
+struct ProtocolCase {
+  const char* name;
+  std::vector<std::string> reads;
+  bool speaks;
+};
+
+const ProtocolCase kProtocolCases[] = {
+    {"kitty", {"\x1b[?0u\x1b[?62;c"}, true},
+    {"flags_already_set", {"\x1b[?1u\x1b[?62;c"}, true},
+    {"split", {"\x1b[?", "0u\x1b[?62;c"}, true},
+    {"attributes_only", {"\x1b[?62;22c"}, false},
+    {"key_reports", {"\x1b[27u\x1b[99;5u\x1b[>1u\x1b[?u"}, false},
+};
+
+class KeyboardProtocol : public testing::TestWithParam<ProtocolCase> {};
+
+TEST_P(KeyboardProtocol, IsSpokenOnlyWhenTheQueryIsAnswered) {
+  const ProtocolCase& c = GetParam();
+  StatusReplies replies;
+  replies.Asked(0);
+  for (const std::string& read : c.reads) {
+    std::string bytes = read;
+    replies.Take(bytes, 5);
+  }
+  EXPECT_EQ(replies.SpeaksKeyboardProtocol(), c.speaks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, KeyboardProtocol, testing::ValuesIn(kProtocolCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatusReplies, ATerminalThatNeverAnsweredIsAskedNoMore) {
   StatusReplies replies;

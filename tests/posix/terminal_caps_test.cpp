@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // Entries from the system's terminfo database, and names it does not have.
@@ -31,6 +33,30 @@ TEST(TerminalCaps, ReadFromTerminfoOrGuessedFromTheName) {
     EXPECT_EQ(caps.colours, c.colours);
     EXPECT_EQ(caps.mouse, c.mouse);
     EXPECT_EQ(caps.back_colour_erase, c.bce);
+  }
+}
+
+// Where GNU screen would hold a lone Esc back while mouse reports are on.
+TEST(TerminalCaps, GnuScreenIsToldByItsVariableOrByItsNameOutsideTmux) {
+  struct Case {
+    const char* term;
+    const char* sty;
+    const char* tmux;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"screen", "1234.pts-0.host", nullptr, true},
+      {"xterm-256color", "1234.pts-0.host", nullptr, true},  // its term set to xterm
+      {"screen.xterm-256color", nullptr, nullptr, true},     // after an ssh from screen
+      {"screen-256color", nullptr, "/tmp/tmux-0/default,1,0", false},
+      {"tmux-256color", nullptr, "/tmp/tmux-0/default,1,0", false},
+      {"xterm-256color", nullptr, nullptr, false},
+      {"xterm-256color", "", nullptr, false},
+      {nullptr, nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term ? c.term : "(unset)") + " STY=" + (c.sty ? c.sty : "(unset)"));
+    EXPECT_EQ(vpc::InsideGnuScreen(c.term, c.sty, c.tmux), c.inside);
   }
 }
 

@@ -80,6 +80,7 @@ void PtyTerminal::NewScreen(int rows, int cols) {
 bool PtyTerminal::Start(const std::vector<std::string>& argv, const RunOptions& options) {
   if (argv.empty() || pid_ > 0) return false;
   NewScreen(options.rows, options.cols);
+  speaks_keyboard_protocol_ = options.keyboard_protocol;
 
   std::vector<std::string> env = ChildEnvironment(options.term, options.env);
   winsize ws{};
@@ -128,8 +129,14 @@ void PtyTerminal::Resize(int rows, int cols) {
 void PtyTerminal::Feed(const char* data, size_t size) {
   output_.append(data, size);
   screen_->Feed(std::string_view(data, size));
-  // Answers the emulator has for the program (cursor reports and the like).
-  std::string answers = screen_->TakeAnswers();
+  // Answers the emulator has for the program (cursor reports and the like),
+  // after the keyboard protocol's, which come first.
+  std::string answers;
+  if (speaks_keyboard_protocol_) {
+    keyboard_.Feed(std::string_view(data, size));
+    answers = keyboard_.TakeAnswers();
+  }
+  answers += screen_->TakeAnswers();
   if (!answers.empty() && master_ >= 0) Send(answers);
 }
 

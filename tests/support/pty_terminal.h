@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/clock.h"
+#include "tests/support/keyboard_protocol.h"
 #include "tests/support/process.h"
 #include "tests/support/vterm_screen.h"
 
@@ -28,6 +29,8 @@ struct RunOptions {
   // Added to (or replacing in) the child's environment, which otherwise has
   // only PATH, HOME, TERM and LANG=C.UTF-8.
   std::map<std::string, std::string> env;
+  // The terminal speaks the progressive keyboard protocol, as kitty does.
+  bool keyboard_protocol = false;
 };
 
 // Output read in one go, and when (NowMs()) its first and last bytes came.
@@ -93,6 +96,9 @@ class PtyTerminal {
   bool ModeEverSet(int mode) const { return screen_->ModeEverSet(mode); }
   std::vector<int> ModesLeftSet() const { return screen_->ModesLeftSet(); }
 
+  // The keyboard protocol's state, when the terminal speaks it.
+  const KeyboardProtocol& Keyboard() const { return keyboard_; }
+
   const std::string& Output() const { return output_; }  // every byte written
   const Ending& End() const { return ending_; }
   bool Running();  // started and not yet ended
@@ -116,6 +122,8 @@ class PtyTerminal {
   std::string output_;
   Ending ending_;
   bool eof_ = false;
+  bool speaks_keyboard_protocol_ = false;
+  KeyboardProtocol keyboard_;
 };
 
 // The screen as the program showed it when it last left the alternate

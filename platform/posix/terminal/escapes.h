@@ -25,7 +25,15 @@ inline constexpr std::string_view kAltScreenOff = "\x1b[?1049l";
 // Off, any motion goes first, so the flood of reports stops soonest.
 inline constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 inline constexpr std::string_view kMouseOff = "\x1b[?1003l\x1b[?1006l\x1b[?1000l";
-// Device status report: the terminal answers CSI 0 n.
-inline constexpr std::string_view kStatusRequest = "\x1b[5n";
+// Primary device attributes: every terminal answers, with CSI ? ... c (a
+// device status request, CSI 5 n, goes unanswered in some, st's among them).
+inline constexpr std::string_view kStatusRequest = "\x1b[c";
+// The progressive keyboard protocol: the query (answered with CSI ? FLAGS u
+// before the attributes, by a terminal that speaks it), the "disambiguate"
+// level pushed (Esc then arrives as CSI 27 u, Ctrl-C as CSI 99 ; 5 u), and
+// the pop that gives back what was there before.
+inline constexpr std::string_view kKeyboardQuery = "\x1b[?u";
+inline constexpr std::string_view kKeyboardPush = "\x1b[>1u";
+inline constexpr std::string_view kKeyboardPop = "\x1b[<u";
 
 }  // namespace vpc::ansi

@@ -78,6 +78,29 @@ constexpr TildeKey kTildeKeys[] = {
     {34, Key::kF10, kModShift},
 };
 
+// The keypad in the keyboard protocol (CSI code u, with its "disambiguate"
+// level every keypad key has a code of its own): the key or character it
+// stands for, as the same key sends it without the protocol.
+struct KeypadCode {
+  uint32_t code;
+  Key key;
+  char ch;  // Key::kChar only
+};
+constexpr uint32_t kFirstKeypadCode = 57399;
+constexpr KeypadCode kKeypadCodes[] = {
+    {57399, Key::kChar, '0'},     {57400, Key::kChar, '1'},    {57401, Key::kChar, '2'},
+    {57402, Key::kChar, '3'},     {57403, Key::kChar, '4'},    {57404, Key::kChar, '5'},
+    {57405, Key::kChar, '6'},     {57406, Key::kChar, '7'},    {57407, Key::kChar, '8'},
+    {57408, Key::kChar, '9'},     {57409, Key::kChar, '.'},    {57410, Key::kChar, '/'},
+    {57411, Key::kChar, '*'},     {57412, Key::kChar, '-'},    {57413, Key::kChar, '+'},
+    {57414, Key::kEnter, 0},      {57415, Key::kChar, '='},    {57416, Key::kChar, ','},
+    {57417, Key::kLeft, 0},       {57418, Key::kRight, 0},     {57419, Key::kUp, 0},
+    {57420, Key::kDown, 0},       {57421, Key::kPageUp, 0},    {57422, Key::kPageDown, 0},
+    {57423, Key::kHome, 0},       {57424, Key::kEnd, 0},       {57425, Key::kInsert, 0},
+    {57426, Key::kDelete, 0},     {57427, Key::kCenter, 0},
+};
+static_assert(kKeypadCodes[0].code == kFirstKeypadCode);
+
 // clang-format on
 
 }  // namespace
@@ -459,6 +482,17 @@ void KeyDecoder::CodePointKey(uint32_t code, uint8_t mods) {
       return;
     default:
       break;
+  }
+  if (code >= kFirstKeypadCode) {
+    for (const KeypadCode& k : kKeypadCodes) {
+      if (k.code != code) continue;
+      if (k.key == Key::kChar) {
+        EmitChar(static_cast<char32_t>(k.ch), mods);
+      } else {
+        EmitKey(k.key, mods);
+      }
+      return;
+    }
   }
   bool text = (code >= 0x20 && code < 0x7F) ||
               (code >= 0xA0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF));

@@ -1,6 +1,7 @@
 // A state machine fed the terminal's input byte by byte: recognises the key
 // sequences of xterm (with its modifier forms), VTE, rxvt, the Linux console,
-// tmux and screen, SS3 forms, SGR mouse reports (and the older X10 and urxvt
+// tmux and screen, the keyboard protocol's key reports (CSI code ; mods u,
+// its keypad codes too), SS3 forms, SGR mouse reports (and the older X10 and urxvt
 // ones, so they never turn into keys), and UTF-8 characters.
 //
 // ESC before a key means Alt (ESC ESC [ A is Alt-Up); a lone Esc is the Esc

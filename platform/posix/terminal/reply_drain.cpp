@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/posix/terminal/escapes.h"
 #include "platform/posix/terminal/monotonic_clock.h"
+#include "platform/posix/terminal/signal_keys.h"
 #include "platform/posix/terminal/tty_signals.h"
 #include "platform/posix/terminal/write_all.h"
 
@@ -26,10 +28,11 @@ constexpr int64_t kBreakGraceMs = 60;
 
 }  // namespace
 
-bool DropInputUntilAnswered(int in_fd, int out_fd, StatusReplies& replies) {
+bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const termios& modes,
+                            StatusReplies& replies) {
   const int64_t start = MonotonicMs();
   const bool answers = replies.Answers(start);
-  WriteAll(out_fd, ansi::kMouseOff.data(), ansi::kMouseOff.size());
+  WriteAll(out_fd, off.data(), off.size());
   if (answers) {
     WriteAll(out_fd, ansi::kStatusRequest.data(), ansi::kStatusRequest.size());
     replies.Asked(start);
@@ -62,6 +65,8 @@ bool DropInputUntilAnswered(int in_fd, int out_fd, StatusReplies& replies) {
     if (got <= 0) break;
     bytes.assign(buf, static_cast<size_t>(got));
     replies.Take(bytes, MonotonicMs());
+    // Keys typed before the terminal saw the protocol popped.
+    for (char sig : TakeSignalKeys(bytes, modes)) kill(0, sig);
   }
   tcflush(in_fd, TCIFLUSH);
   return !interrupted && PendingBreaks() == 0;

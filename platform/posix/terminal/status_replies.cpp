@@ -5,7 +5,8 @@
 namespace vpc {
 namespace {
 
-constexpr size_t kAnswerLength = 4;  // ESC [ 0 n
+constexpr char kAttributesFinal = 'c';
+constexpr char kKeyboardFinal = 'u';
 
 }  // namespace
 
@@ -14,37 +15,53 @@ void StatusReplies::Asked(int64_t now_ms) {
   ++due_;
 }
 
-bool StatusReplies::Fits(char c) const {
-  switch (matched_) {
-    case 0:
-      return c == '\x1b';
-    case 1:
-      return c == '[';
-    case 2:
-      return c == '0' || c == '3';
-    default:
-      return c == 'n';
-  }
-}
-
 void StatusReplies::Take(std::string& bytes, int64_t now_ms) {
   int answers = 0;
   size_t kept = 0;
-  size_t here = 0;  // bytes of the answer under way that are in `bytes`
+  // Bytes of the answer under way, when it began in this read; an answer
+  // begun in an earlier one goes on to the decoder as its start did.
+  bool began_here = false;
+  size_t here = 0;
   for (char c : bytes) {
     bytes[kept++] = c;
-    if (Fits(c)) {
-      ++matched_;
-      ++here;
-    } else {
-      matched_ = c == '\x1b' ? 1 : 0;
-      here = matched_;
+    ++here;
+    Part next = Part::kNone;
+    bool finished = false;
+    switch (part_) {
+      case Part::kNone:
+        break;
+      case Part::kEscape:
+        if (c == '[') next = Part::kBracket;
+        break;
+      case Part::kBracket:
+        if (c == '?') next = Part::kMark;
+        break;
+      case Part::kMark:
+      case Part::kParams:
+        if ((c >= '0' && c <= '9') || c == ';') {
+          if (++params_ <= kMostParamBytes) next = Part::kParams;
+        } else if (c == kAttributesFinal) {
+          finished = true;
+          ++answers;
+        } else if (c == kKeyboardFinal && part_ == Part::kParams) {
+          finished = true;
+          keyboard_protocol_ = true;
+        }
+        break;
     }
-    if (matched_ == kAnswerLength) {
-      ++answers;
-      if (here == kAnswerLength) kept -= kAnswerLength;
-      matched_ = here = 0;
+    if (finished) {
+      if (began_here) kept -= here;
+      part_ = Part::kNone;
+      began_here = false;
+      continue;
     }
+    if (next == Part::kNone && c == '\x1b') {
+      next = Part::kEscape;
+      began_here = true;
+      here = 1;
+    }
+    if (next == Part::kNone || next == Part::kEscape) params_ = 0;
+    part_ = next;
   }
   bytes.resize(kept);
   if (answers == 0 || due_ == 0) return;

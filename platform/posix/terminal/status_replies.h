@@ -1,7 +1,10 @@
-// The terminal's answers to the status requests the session sends (CSI 5n,
-// ansi::kStatusRequest): ESC [ 0 n, or ESC [ 3 n from a terminal that
-// reports a fault. They are counted, taken out of the input (they are not
-// the program's), and timed, so that the end of a run can wait for the last
+// The terminal's answers to the requests the session sends: the primary
+// device attributes request (CSI c, ansi::kStatusRequest), which every
+// terminal answers with ESC [ ? ... c, and the keyboard protocol query
+// (CSI ? u, ansi::kKeyboardQuery), which a terminal that speaks the
+// progressive keyboard protocol answers with ESC [ ? FLAGS u before its
+// attributes. They are counted, taken out of the input (they are not the
+// program's), and timed, so that the end of a run can wait for the last
 // one as long as this terminal needs, and not at all for a terminal that
 // does not answer.
 #pragma once
@@ -37,14 +40,21 @@ class StatusReplies {
   bool Answers(int64_t now_ms) const;
   // Until when to wait for what is due, the last request sent at asked_ms.
   int64_t Deadline(int64_t asked_ms) const;
+  // The terminal has answered the keyboard protocol query.
+  bool SpeaksKeyboardProtocol() const { return keyboard_protocol_; }
 
  private:
-  bool Fits(char c) const;
+  // Where an answer under way is: ESC, '[', '?', then digits and ';' up to
+  // the final byte.
+  enum class Part : uint8_t { kNone, kEscape, kBracket, kMark, kParams };
+  static constexpr size_t kMostParamBytes = 48;
 
   int due_ = 0;
   int64_t first_asked_ms_ = -1;
   int64_t answer_ms_ = -1;  // how long the first answer took; -1 until it came
-  size_t matched_ = 0;      // bytes of an answer seen so far
+  bool keyboard_protocol_ = false;
+  Part part_ = Part::kNone;
+  size_t params_ = 0;  // parameter bytes of the answer under way
 };
 
 }  // namespace vpc

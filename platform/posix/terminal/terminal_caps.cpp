@@ -69,6 +69,12 @@ TerminalCaps ProbeTerminal(const char* term, int fd) {
   return caps;
 }
 
+bool InsideGnuScreen(const char* term, const char* sty, const char* tmux) {
+  auto set = [](const char* v) { return v != nullptr && *v != '\0'; };
+  if (set(sty)) return true;
+  return set(term) && StartsWith(term, "screen") && !set(tmux);
+}
+
 bool LocaleIsUtf8() {
   const char* set = nl_langinfo(CODESET);
   return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);

@@ -17,6 +17,12 @@ struct TerminalCaps {
 // `term` is $TERM (nullptr when unset); `fd` the terminal.
 TerminalCaps ProbeTerminal(const char* term, int fd);
 
+// Inside GNU screen (STY set; or TERM screen... outside tmux, which sets
+// TMUX, as after an ssh from a screen window). While any of the mouse
+// modes that report buttons or motion is on, screen holds a lone Esc back
+// until the next key comes, so a run there asks for no mouse reports.
+bool InsideGnuScreen(const char* term, const char* sty, const char* tmux);
+
 // The locale's character set is UTF-8 (after setlocale(LC_CTYPE, "")).
 bool LocaleIsUtf8();
 

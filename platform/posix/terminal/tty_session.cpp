@@ -14,6 +14,7 @@
 #include "platform/posix/terminal/escapes.h"
 #include "platform/posix/terminal/monotonic_clock.h"
 #include "platform/posix/terminal/reply_drain.h"
+#include "platform/posix/terminal/signal_keys.h"
 #include "platform/posix/terminal/stderr_capture.h"
 #include "platform/posix/terminal/tty_signals.h"
 #include "platform/posix/terminal/write_all.h"
@@ -82,29 +83,61 @@ void TtySession::Start(const std::string& program, bool mouse) {
   program_ = program;
   mouse_ = mouse;
   our_modes_ = RawModes(saved_modes_);
-  setup_bytes_ = ansi::kAltScreenOn;
-  std::string restore;
-  if (mouse) {
-    setup_bytes_ += ansi::kMouseOn;
-    restore += ansi::kMouseOff;
-  }
-  for (std::string_view reset : {ansi::kResetPen, ansi::kResetMargins, ansi::kShowCursor}) {
-    restore += reset;
-  }
-  restore += ansi::kAltScreenOff;
-  static_assert(ansi::kMouseOff.size() + ansi::kResetPen.size() + ansi::kResetMargins.size() +
-                    ansi::kShowCursor.size() + ansi::kAltScreenOff.size() <=
-                kMostRestoreBytes);
-  SetTerminalRestore(in_fd_, out_fd_, saved_modes_, restore);
+  SetRestoreAndSetup();
   InstallTerminalSignals();
 
   KeepStderr();
   TerminalSignalsHeld held;
   SetUp();
-  if (mouse) {  // how fast the terminal answers decides the wait at the end
-    WriteAll(out_fd_, ansi::kStatusRequest.data(), ansi::kStatusRequest.size());
-    replies_.Asked(MonotonicMs());
+  // Whether the terminal speaks the keyboard protocol, and how fast it
+  // answers (which decides the wait at the end).
+  WriteAll(out_fd_, ansi::kKeyboardQuery.data(), ansi::kKeyboardQuery.size());
+  WriteAll(out_fd_, ansi::kStatusRequest.data(), ansi::kStatusRequest.size());
+  replies_.Asked(MonotonicMs());
+}
+
+// A terminal without an alternate screen (GNU screen's default) keeps what
+// is drawn last: it is left cleared, in the terminal's own colours, with
+// the cursor at the top. Cleared, the alternate screen also leaves nothing
+// that tmux, shrinking it back to the size it had at the start, would push
+// above the shell's lines.
+void TtySession::SetRestoreAndSetup() {
+  std::string restore;
+  setup_bytes_ = ansi::kAltScreenOn;
+  if (mouse_) {
+    setup_bytes_ += ansi::kMouseOn;
+    restore += ansi::kMouseOff;
   }
+  if (keyboard_on_) {
+    setup_bytes_ += ansi::kKeyboardPush;
+    restore += ansi::kKeyboardPop;  // the alternate screen's own stack: before leaving it
+  }
+  for (std::string_view reset :
+       {ansi::kResetPen, ansi::kResetMargins, ansi::kClearScreen, ansi::kShowCursor}) {
+    restore += reset;
+  }
+  restore += ansi::kAltScreenOff;
+  static_assert(ansi::kMouseOff.size() + ansi::kKeyboardPop.size() + ansi::kResetPen.size() +
+                    ansi::kResetMargins.size() + ansi::kClearScreen.size() +
+                    ansi::kShowCursor.size() + ansi::kAltScreenOff.size() <=
+                kMostRestoreBytes);
+  SetTerminalRestore(in_fd_, out_fd_, saved_modes_, restore);
+}
+
+void TtySession::KeyboardProtocol(bool on) {
+  if (!keyboard_ || on == keyboard_on_) return;
+  TerminalSignalsHeld held;
+  if (ScreenUp()) {
+    const std::string_view bytes = on ? ansi::kKeyboardPush : ansi::kKeyboardPop;
+    WriteAll(out_fd_, bytes.data(), bytes.size());
+  }
+  keyboard_on_ = on;
+  SetRestoreAndSetup();
+}
+
+void TtySession::RaiseSignalKeys(std::string& bytes) {
+  if (!keyboard_) return;
+  for (char sig : TakeSignalKeys(bytes, saved_modes_)) kill(0, sig);  // as the tty would
 }
 
 void TtySession::SetUp() {
@@ -132,6 +165,11 @@ TerminalEvents TtySession::Wait(int timeout_ms, std::string* input) {
     if (got > 0) {
       std::string bytes(buf, static_cast<size_t>(got));
       replies_.Take(bytes, MonotonicMs());
+      if (!keyboard_ && replies_.SpeaksKeyboardProtocol()) {
+        keyboard_ = true;  // Esc from now on comes at once, as CSI 27 u
+        KeyboardProtocol(!watching_);
+      }
+      RaiseSignalKeys(bytes);
       *input += bytes;
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
       DieBy(SIGHUP);  // the terminal has gone away: as a hang-up would
@@ -159,7 +197,13 @@ void TtySession::KeyboardAsked() { ForgetUnansweredBreaks(); }
 
 int TtySession::EventFd() { return WakeFd(); }
 
-void TtySession::WatchBreaks(bool on) { SetBreaksAnswered(on); }
+// A wait that Ctrl-C ends watches the signals, not the terminal: the
+// protocol is popped for it, so that Ctrl-C is SIGINT again.
+void TtySession::WatchBreaks(bool on) {
+  SetBreaksAnswered(on);
+  watching_ = on;
+  KeyboardProtocol(!on);
+}
 
 int64_t TtySession::NowMs() { return MonotonicMs(); }
 
@@ -169,10 +213,14 @@ void TtySession::End(uint8_t code, const std::string& output,
   // is pressed: "^C" and 255, the terminal given back at once.
   SetBreaksAnswered(true);
   bool interrupted = PendingBreaks() > 0;
-  if (mouse_ && ScreenUp() && !interrupted) {
+  // What the terminal may still send us (mouse reports, key reports, an
+  // answer) is read away before the shell could get it.
+  if ((mouse_ || keyboard_ || replies_.Due() > 0) && ScreenUp() && !interrupted) {
+    KeyboardProtocol(false);  // from here Ctrl-C is SIGINT again
     // Only Ctrl-C may cut the wait short; a stop waits for its end.
     TerminalSignalsHeld held(kSignalsThatWaitForTheEnd);
-    interrupted = !DropInputUntilAnswered(in_fd_, out_fd_, replies_);  // still raw
+    const std::string_view off = mouse_ ? ansi::kMouseOff : std::string_view();
+    interrupted = !DropInputUntilAnswered(in_fd_, out_fd_, off, saved_modes_, replies_);
   }
   {
     TerminalSignalsHeld held;

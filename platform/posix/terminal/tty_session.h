@@ -1,22 +1,31 @@
 // The terminal the virtual PC runs in: found and checked before anything is
 // sent, put into the modes the PC needs (no echo, no line editing, Ctrl-C
 // and Ctrl-Z still signals, flow control off; alternate screen; mouse
-// reporting, any motion, SGR encoding, when asked), and given back on every
-// way out: a normal end, SIGTERM, SIGHUP, SIGQUIT, a fatal signal (any
-// other that ends a program too, SIGUSR1 or SIGALRM, say), or a
-// third Ctrl-C while the program neither reads the keyboard nor waits in a
-// way that Ctrl-C ends (which ends it as Ctrl-Break does: "^C", 255). Ctrl-Z
-// stops with the terminal given back and sets it up again on resume. A
-// death by a signal or a hard stop kills first the process groups kept in
-// child_groups.h (a command fed the printer's bytes). While the screen is
-// up, what goes to standard error (when that is the terminal) is kept and
-// shown afterwards.
+// reporting, any motion, SGR encoding, when asked; the keyboard protocol's
+// "disambiguate" level where the terminal speaks it), and given back on
+// every way out, cleared in the terminal's own colours: a normal end,
+// SIGTERM, SIGHUP, SIGQUIT, a fatal signal (any other that ends a program
+// too, SIGUSR1 or SIGALRM, say), or a third Ctrl-C while the program
+// neither reads the keyboard nor waits in a way that Ctrl-C ends (which
+// ends it as Ctrl-Break does: "^C", 255). Ctrl-Z stops with the terminal
+// given back and sets it up again on resume. A death by a signal or a hard
+// stop kills first the process groups kept in child_groups.h (a command
+// fed the printer's bytes). While the screen is up, what goes to standard
+// error (when that is the terminal) is kept and shown afterwards.
 //
-// With mouse reporting, the end waits until the terminal has answered a
-// status request, so that no mouse report, and no answer, is left for the
-// shell; how long it may take is learnt from a request sent at the start.
-// A terminal that never answers is not asked again. Ctrl-C during that
-// wait ends the run at once with "^C" and 255.
+// At the start the terminal is asked whether it speaks the keyboard
+// protocol, and for its device attributes (which every terminal answers).
+// Where it speaks the protocol, Esc comes as a key report, with no lone-Esc
+// wait; Ctrl-C, Ctrl-\ and Ctrl-Z come as key reports too, and the session
+// raises the signal the tty would have. The protocol is popped while a wait
+// that Ctrl-C ends is under way, so that Ctrl-C is a signal there.
+//
+// The end waits, while something may still come (mouse reports, key
+// reports, an answer due), until the terminal has answered a device
+// attributes request, so that nothing is left for the shell; how long it
+// may take is learnt from the request sent at the start. A terminal that
+// never answers is not asked again. Ctrl-C during that wait ends the run at
+// once with "^C" and 255.
 #pragma once
 
 #include <termios.h>
@@ -55,6 +64,13 @@ class TtySession : public Terminal {
   void ReadSize();
   // Our modes and the setup bytes sent: the screen up.
   void SetUp();
+  // The bytes that undo the setup as it stands, and what a resume sends.
+  void SetRestoreAndSetup();
+  // The keyboard protocol pushed (on) or popped, once the terminal has
+  // said it speaks it.
+  void KeyboardProtocol(bool on);
+  // Raises what key reports of signal keys in `bytes` stand for.
+  void RaiseSignalKeys(std::string& bytes);
 
   TerminalCaps caps_;
   std::string program_;
@@ -62,9 +78,12 @@ class TtySession : public Terminal {
   termios saved_modes_{};
   termios our_modes_{};
   std::string setup_bytes_;
-  StatusReplies replies_;  // asked at start only with mouse reporting
+  StatusReplies replies_;
   int rows_ = 24, cols_ = 80;
   bool mouse_ = false;
+  bool keyboard_ = false;     // the terminal speaks the keyboard protocol
+  bool keyboard_on_ = false;  // our level pushed now
+  bool watching_ = false;     // in a wait that Ctrl-C ends: the protocol popped
 };
 
 // Ignores SIGPIPE, so a closed pipe is an error to handle, not an end.

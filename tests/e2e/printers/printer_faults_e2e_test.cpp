@@ -95,6 +95,9 @@ struct BreakCase {
   bool by_kill;  // SIGINT from kill, else the terminal's Ctrl-C byte
   int presses;
   int apart_ms;  // between kills
+  // The terminal speaks the keyboard protocol: the wait pops it, so that
+  // the terminal sends Ctrl-C as the byte the tty makes SIGINT of.
+  bool keyboard_protocol = false;
 };
 
 const BreakCase kBreakCases[] = {
@@ -102,6 +105,7 @@ const BreakCase kBreakCases[] = {
     {"ctrl_c_thrice_at_once", false, 3, 0},
     {"kill_once", true, 1, 0},
     {"kill_thrice_apart", true, 3, 30},
+    {"ctrl_c_keyboard_protocol", false, 1, 0, true},
 };
 
 class BreakDuringSend : public testing::TestWithParam<BreakCase> {};
@@ -110,11 +114,19 @@ TEST_P(BreakDuringSend, EndsWithCaretC255AndSendsNothingMore) {
   const BreakCase& c = GetParam();
   TempDir dir;
   vpc_test::FullFifo fifo(dir.Path() + "/printer");
-  MenuRun run(P2200(), {}, {}, fifo.Path());
+  RunOptions options;
+  options.keyboard_protocol = c.keyboard_protocol;
+  MenuRun run(P2200(), {}, options, fifo.Path());
   ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  if (c.keyboard_protocol) {
+    ASSERT_TRUE(run.pty.WaitFor([&] { return run.pty.Keyboard().Flags() == 1; }, kWaitMs));
+  }
   // Entries 1 to 3 tagged; the first one's write finds the printer full.
   run.pty.Send(Times(3, kSpace) + kEnter);
   LetTheSendBlock(run);
+  if (c.keyboard_protocol) {
+    ASSERT_TRUE(run.pty.WaitFor([&] { return run.pty.Keyboard().Flags() == 0; }, kWaitMs));
+  }
   const int64_t start = NowMs();
   if (c.by_kill) {
     for (int i = 0; i < c.presses; ++i) {

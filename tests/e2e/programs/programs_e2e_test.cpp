@@ -12,20 +12,6 @@
 namespace e2e {
 namespace {
 
-// Rows 1 to 25 blank, white on black, as the program left them.
-void ExpectCleared(const PtyTerminal& run) {
-  PtyTerminal shown;
-  ReplayUntilLeft(run, shown);
-  for (int row = 0; row < 25; ++row) {
-    for (int col = 0; col < 80; ++col) {
-      Cell c = shown.CellAt(row, col);
-      ASSERT_TRUE(c.glyph == " " && c.bg == Ansi(0))
-          << "row " << row + 1 << " col " << col + 1 << "\n"
-          << shown.ScreenText();
-    }
-  }
-}
-
 TEST(ProgramsE2e, TheRunOfTheOverviewSendsItalicsAndDoubleWide) {
   MenuRun run(kPrograms[0]);
   ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();

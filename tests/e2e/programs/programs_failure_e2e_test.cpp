@@ -8,14 +8,6 @@
 namespace e2e {
 namespace {
 
-// The list as it was last drawn, not cleared: an early end cleans nothing up.
-void ExpectListStillShown(const MenuProgram& p, const PtyTerminal& run) {
-  PtyTerminal shown;
-  ReplayUntilLeft(run, shown);
-  EXPECT_NE(shown.RowText(kTop - 1).find(p.title), std::string::npos) << shown.ScreenText();
-  EXPECT_EQ(shown.CellAt(kBottom - 1, p.right - 1).glyph, "┘");
-}
-
 struct PrinterCase {
   const char* name;
   const char* lpt1;
@@ -53,7 +45,7 @@ TEST_P(PrinterFailures, ReportAfterTheTerminalIsGivenBack) {
   EXPECT_EQ(after.rfind(std::string(c.report) + "\r", 0), 0u) << after;
   EXPECT_EQ(run.pty.Output().find("Runtime error"), run.pty.Output().rfind("Runtime error"));
   EXPECT_TRUE(run.pty.ScreenContains(c.report)) << run.pty.ScreenText();
-  ExpectListStillShown(program, run.pty);
+  ExpectCleared(run.pty);  // the report on a clean screen
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PrinterFailures,
@@ -77,7 +69,7 @@ TEST_P(EarlyEnds, CtrlCEndsWith255AndSendsNothing) {
   EXPECT_FALSE(FileExists(run.Lpt1()));  // found at the start, made only when sent to
   EXPECT_EQ(run.Sent(), "");
   ExpectTerminalGivenBack(run.pty);
-  ExpectListStillShown(p, run.pty);
+  ExpectCleared(run.pty);
 }
 
 TEST_P(EarlyEnds, WithoutATerminalSaysSoAndSendsNothing) {

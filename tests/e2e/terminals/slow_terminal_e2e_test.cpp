@@ -1,5 +1,6 @@
 // p2200menu on a slow terminal: the terminal side of the pseudo-terminal
-// answers each status request (CSI 5n) only after a chosen delay, or never,
+// answers each device attributes request (CSI c) only after a chosen delay,
+// or never,
 // and a "shell" holds the terminal open and reads what is left for it once
 // the program has ended. Nothing the program asked for may be left, and
 // Ctrl-C while it waits at the end still ends it at once.
@@ -30,8 +31,8 @@ using termtest::KillAndReap;
 using termtest::NowMs;
 using termtest::Reaped;
 
-constexpr char kStatusRequest[] = "\x1b[5n";
-constexpr char kAnswer[] = "\x1b[0n";
+constexpr char kStatusRequest[] = "\x1b[c";
+constexpr char kAnswer[] = "\x1b[?62;22c";
 constexpr int kNever = -1;
 // How long the program takes a terminal that has not answered to be one
 // that does not; the test waits past it to see that it is asked no more.
@@ -107,7 +108,9 @@ class SlowTerminal {
       if (poll(&p, 1, std::max(wait, 0)) > 0 && (p.revents & POLLIN)) {
         char buf[8192];
         for (ssize_t n; (n = read(master_, buf, sizeof buf)) > 0;) {
-          size_t from = output_.size() >= 3 ? output_.size() - 3 : 0;
+          // A request split across reads is found once, never twice.
+          constexpr size_t kOverlap = sizeof kStatusRequest - 2;
+          size_t from = output_.size() >= kOverlap ? output_.size() - kOverlap : 0;
           output_.append(buf, static_cast<size_t>(n));
           for (size_t at = output_.find(kStatusRequest, from); at != std::string::npos;
                at = output_.find(kStatusRequest, at + 1)) {
@@ -220,9 +223,15 @@ TEST_P(SlowTerminals, LeaveNothingOfTheAnswerForTheShell) {
       << term.Output();
   term.PumpUntil([&] { return NowMs() - term.StartedMs() >= c.esc_after_ms; },
                  c.esc_after_ms + kWaitMs);
+  const int64_t esc_ms = NowMs();
   term.Type(kEsc);
   ASSERT_TRUE(term.PumpUntil([&] { return term.Ended(); }, 2 * kNoAnswerMs + kWaitMs));
   EXPECT_EQ(term.Code(), 0);
+  // A terminal that answers at once is not waited for as a silent one is,
+  // even when Esc comes right after the start (a bound, not a measure).
+  if (c.answer_ms == 0) {
+    EXPECT_LT(term.EndedMs() - esc_ms, kNoAnswerMs / 2);
+  }
   EXPECT_NE(term.Output().find("\x1b[?1049l"), std::string::npos);  // the screen given back
   EXPECT_TRUE(term.ModesGivenBack());
   EXPECT_EQ(Hex(term.LeftForTheShell()), "");
