@@ -39,9 +39,9 @@ struct Waits {
   }
 };
 
-using termtest::FileExists;
-using termtest::ReadFile;
-using termtest::TempDir;
+using tests::FileExists;
+using tests::ReadFile;
+using tests::TempDir;
 
 // Gone, or a zombie waiting for whoever adopted it to reap it.
 bool Ended(pid_t pid) {
@@ -135,14 +135,14 @@ TEST(SocketDestination, IPv6InBracketsAndTheSendsOverOneConnection) {
   close(fd);
   // The listener is IPv4 only: ::1 is refused, which shows the address was
   // taken as IPv6.
-  printers::RefusingPort refusing;
+  tests::RefusingPort refusing;
   Waits w;
   DestinationOpening opened =
       OpenSocketDestination("[::1]:" + std::to_string(refusing.Port()), w.wait);
   ASSERT_NE(opened.destination, nullptr);
   EXPECT_EQ(SendText(*opened.destination, "x").dos_error, 152);
 
-  printers::RawListener printer;
+  tests::RawListener printer;
   opened = OpenSocketDestination("127.0.0.1:" + std::to_string(printer.Port()), w.wait);
   ASSERT_NE(opened.destination, nullptr);
   EXPECT_FALSE(SendText(*opened.destination, "one ").Failed());
@@ -184,7 +184,7 @@ TEST(SocketDestination, CtrlCStopsAConnectThatHangs) {
 // A printer that keeps the connection open after the end: Ctrl-C stops the
 // wait for it at once.
 TEST(SocketDestination, CtrlCStopsTheWaitForThePrinterToClose) {
-  printers::RawListener printer(printers::RawListener::Mode::kNeverClose);
+  tests::RawListener printer(tests::RawListener::Mode::kNeverClose);
   Waits w;
   DestinationOpening opened =
       OpenSocketDestination("127.0.0.1:" + std::to_string(printer.Port()), w.wait);
@@ -321,7 +321,7 @@ TEST(CommandDestination, WhatIsMissingIsFoundAtTheOpen) {
 class CupsDestinationTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!printers::CupsInstalled()) GTEST_SKIP() << "cupsd or the CUPS tools are not installed";
+    if (!tests::CupsInstalled()) GTEST_SKIP() << "cupsd or the CUPS tools are not installed";
     std::string why;
     ASSERT_TRUE(cupsd_.Start(why)) << why;
     ASSERT_TRUE(cupsd_.AddRawQueue("dotmatrix", device_.Port()));
@@ -332,8 +332,8 @@ class CupsDestinationTest : public testing::Test {
     unsetenv("LPDEST");
   }
 
-  printers::PrivateCupsd cupsd_;
-  printers::RawListener device_;
+  tests::PrivateCupsd cupsd_;
+  tests::RawListener device_;
   Waits waits_;
 };
 
@@ -439,7 +439,7 @@ class SilentSchedulerTest : public testing::TestWithParam<bool> {
     unsetenv("LPDEST");
   }
 
-  printers::SilentScheduler silent_;
+  tests::SilentScheduler silent_;
   TempDir dir_;
   std::string server_;
 };
@@ -481,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Over, SilentSchedulerTest, testing::Bool(),
 // A scheduler that refuses connections cannot be reached, at once, and is
 // named with its port.
 TEST(CupsUnreachable, IsNotReadyNamedWithItsPort) {
-  printers::RefusingPort port;
+  tests::RefusingPort port;
   TempDir dir;
   const std::string server = "127.0.0.1:" + std::to_string(port.Port());
   setenv("CUPS_SERVER", server.c_str(), 1);
@@ -502,7 +502,7 @@ class HangingConnect : public testing::Test {
     ASSERT_NE(hanging_.Port(), 0);
     port_ = hanging_.Port();
   }
-  printers::HangingPort hanging_;
+  tests::HangingPort hanging_;
   int port_ = 0;
 };
 

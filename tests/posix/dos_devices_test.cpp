@@ -90,7 +90,7 @@ class DosOnlyPc : public pc::Services {
   vpc::DosDevices& dos_;
 };
 
-using termtest::ReadFile;
+using tests::ReadFile;
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -153,7 +153,7 @@ class DosDevicesTest : public ::testing::Test {
     return r;
   }
 
-  termtest::TempDir dir_{"dos-devices"};
+  tests::TempDir dir_{"dos-devices"};
   std::string cwd_;
   FakeHost host_;
   vpc::PosixLpt1 lpt1_{30, [this] { return host_.breaks.BreakFd(); }};
@@ -463,7 +463,7 @@ TEST_F(DosDevicesTest, ASendThePrinterHoldsSaysSoAfterASecondUntilItGoesOn) {
 
 // A connect that hangs says so too, until it ends: here not ready.
 TEST_F(DosDevicesTest, AConnectThatHangsSaysSoUntilItEnds) {
-  printers::HangingPort hanging;
+  tests::HangingPort hanging;
   ASSERT_NE(hanging.Port(), 0);
   const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(hanging.Port());
   MapLpt1(lpt1);

@@ -65,7 +65,7 @@ class PortWaitTest : public testing::Test {
   }
   std::string Temp(const char* name) const { return dir_.At(name); }
 
-  termtest::TempDir dir_{"port-wait"};
+  tests::TempDir dir_{"port-wait"};
   int writer_ = -1;
 };
 
@@ -215,7 +215,7 @@ TEST_F(PortWaitTest, AWriteInterruptedEveryTimeIsNotReadyAfterTheTimeout) {
     if (err != ETIMEDOUT || !wait.TimedOut()) _exit(kOtherError);
     _exit(NowMs() - start >= 950 ? kOnTime : kTooSoon);
   }
-  const termtest::Ending ended = termtest::WaitForExit(child, 20000);
+  const tests::Ending ended = tests::WaitForExit(child, 20000);
   close(p[0]);
   close(p[1]);
   ASSERT_TRUE(ended.ended) << "the write still tries after 20 s";

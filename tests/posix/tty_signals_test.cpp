@@ -27,7 +27,7 @@ namespace {
 constexpr std::string_view kRestore = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char kFiller = '.';
 
-using termtest::Ending;
+using tests::Ending;
 
 // The child's side: its terminal is the pty's slave, raw, with `kRestore`
 // and cooked modes to give back; what it writes goes to `out`.
@@ -40,7 +40,7 @@ class HandlerChild {
   ~HandlerChild() {
     for (int fd : {master_, slave_, out_[0], out_[1], ready_[0], ready_[1]})
       if (fd >= 0) close(fd);
-    if (pid_ > 0) termtest::KillAndReap(pid_);
+    if (pid_ > 0) tests::KillAndReap(pid_);
   }
   bool Usable() const { return master_ >= 0 && out_[0] >= 0; }
 
@@ -112,7 +112,7 @@ class HandlerChild {
   }
   // How the child ended, or the signal that stopped it (up to 10 s).
   Ending Wait() {
-    const Ending ending = termtest::WaitForExit(pid_, 10000, true);
+    const Ending ending = tests::WaitForExit(pid_, 10000, true);
     if (!ending.stopped) pid_ = -1;  // ended, or killed at the deadline
     return ending;
   }

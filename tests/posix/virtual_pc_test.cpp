@@ -291,7 +291,7 @@ TEST_F(VirtualPcTest, ATerminalTooSmallShowsTheSizeNeededFirst) {
   resized.cols = 20;
   Script("", resized);
   pc_.Flush();
-  termtest::VtermScreen vt(5, 20);
+  tests::VtermScreen vt(5, 20);
   vt.Feed(term_.written);
   EXPECT_EQ(vt.RowText(4), "80x25 needed: termin");
   EXPECT_TRUE(vt.At(4, 0).reverse);
@@ -305,7 +305,7 @@ TEST_F(VirtualPcTest, AStatusTakenAwayLeavesTheScreensLastRowAsItIs) {
   pc_.StoreVideoWord(0xB800, last_row, 0x1F5A);  // 'Z', white on blue
   pc_.StoreVideoWord(0xB800, last_row + 2, 0x1F59);
   pc_.Flush();
-  termtest::VtermScreen vt;
+  tests::VtermScreen vt;
   pc_.ShowStatus("Waiting for the printer");
   vt.Feed(term_.written);
   const size_t fed = term_.written.size();
@@ -346,7 +346,7 @@ class VirtualPcPrinterTest : public VirtualPcTest {
     ADD_FAILURE() << "the write came back, carry " << r.carry << " ax " << r.ax;
     return {};
   }
-  termtest::TempDir dir_{"vpc-printer"};
+  tests::TempDir dir_{"vpc-printer"};
 };
 
 TEST_F(VirtualPcPrinterTest, CtrlCBeforeAWriteSendsNothing) {
@@ -360,7 +360,7 @@ TEST_F(VirtualPcPrinterTest, CtrlCBeforeAWriteSendsNothing) {
   const ProgramExit e = WriteEnds(handle, "\x1b@");
   EXPECT_EQ(e.code, 255);
   EXPECT_EQ(e.output, "^C\r\n");
-  EXPECT_EQ(termtest::ReadFile(path), "kept");
+  EXPECT_EQ(tests::ReadFile(path), "kept");
 }
 
 TEST_F(VirtualPcPrinterTest, CtrlCWhileAWriteWaitsEndsIt) {

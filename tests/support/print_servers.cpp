@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace printers {
+namespace tests {
 namespace {
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
@@ -30,7 +30,7 @@ constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
 constexpr int kStartMs = 10000;
 constexpr int kStopMs = 15000;
 
-using termtest::NowMs;
+using tests::NowMs;
 
 int BoundPort(int fd) {
   sockaddr_in a{};
@@ -247,8 +247,8 @@ bool PrivateCupsd::Start(std::string& why) {
   }
   const double end = NowMs() + kStartMs;
   while (NowMs() < end) {
-    termtest::Ending ended;
-    if (termtest::Reaped(pid_, ended)) {
+    tests::Ending ended;
+    if (tests::Reaped(pid_, ended)) {
       pid_ = -1;
       std::ifstream log(dir_.Path() + "/log/error_log");
       std::stringstream text;
@@ -275,7 +275,7 @@ void PrivateCupsd::Stop() {
   if (pid_ < 0) return;
   kill(pid_, SIGTERM);
   Resume();  // a paused one takes the signal only once it goes on
-  termtest::WaitForExit(pid_, kStopMs);
+  tests::WaitForExit(pid_, kStopMs);
   pid_ = -1;
 }
 
@@ -320,4 +320,4 @@ std::vector<std::string> PrivateCupsd::Jobs() const {
   return lines;
 }
 
-}  // namespace printers
+}  // namespace tests

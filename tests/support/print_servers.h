@@ -16,7 +16,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace printers {
+namespace tests {
 
 // A TCP listener on 127.0.0.1, an ephemeral port, serving one connection at
 // a time in a thread of its own.
@@ -102,7 +102,7 @@ class SilentScheduler {
   int unix_ = -1;
   int port_ = 0;
   // A short path: the socket file's name must fit a sockaddr_un.
-  termtest::TempDir dir_{"silent-cups", "/tmp"};
+  tests::TempDir dir_{"silent-cups", "/tmp"};
   std::string socket_;
 };
 
@@ -147,9 +147,9 @@ class PrivateCupsd {
  private:
   std::string Environment() const;  // the clients' variables, as an env(1) prefix
 
-  termtest::TempDir dir_{"cupsd-test", "/tmp"};  // short, as above
+  tests::TempDir dir_{"cupsd-test", "/tmp"};  // short, as above
   std::string socket_;
   pid_t pid_ = -1;
 };
 
-}  // namespace printers
+}  // namespace tests

@@ -10,7 +10,7 @@
 
 #include "tests/support/clock.h"
 
-namespace termtest {
+namespace tests {
 
 // How a program ended.
 struct Ending {
@@ -65,4 +65,4 @@ inline Ending WaitForExit(pid_t pid, int timeout_ms, bool report_stops = false) 
   return ending;
 }
 
-}  // namespace termtest
+}  // namespace tests

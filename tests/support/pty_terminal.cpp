@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace termtest {
+namespace tests {
 namespace {
 
 std::vector<std::string> ChildEnvironment(const std::string& term,
@@ -294,4 +294,4 @@ DetachedRun RunDetached(const std::vector<std::string>& argv,
   return run;
 }
 
-}  // namespace termtest
+}  // namespace tests

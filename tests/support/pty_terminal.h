@@ -21,7 +21,7 @@
 #include "tests/support/process.h"
 #include "tests/support/vterm_screen.h"
 
-namespace termtest {
+namespace tests {
 
 struct RunOptions {
   int rows = 25, cols = 80;
@@ -143,4 +143,4 @@ struct DetachedRun {
 DetachedRun RunDetached(const std::vector<std::string>& argv,
                         const std::map<std::string, std::string>& env, int timeout_ms);
 
-}  // namespace termtest
+}  // namespace tests

@@ -22,7 +22,7 @@
 namespace e2e {
 namespace {
 
-using namespace termtest;
+using namespace tests;
 
 bool StartProbe(PtyTerminal& pty, const char* probe, std::map<std::string, std::string> env = {}) {
   RunOptions options;

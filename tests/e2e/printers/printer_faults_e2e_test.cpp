@@ -18,7 +18,7 @@ namespace {
 const MenuProgram& P2200() { return kPrograms[0]; }
 const MenuProgram& Kx1180() { return kPrograms[1]; }
 
-using termtest::NowMs;
+using tests::NowMs;
 
 // Long enough for the program to take the key and be held in the send.
 void LetTheSendBlock(MenuRun& run) { run.pty.Settle(400, 2000); }

@@ -26,10 +26,10 @@
 namespace e2e {
 namespace {
 
-using termtest::Ending;
-using termtest::KillAndReap;
-using termtest::NowMs;
-using termtest::Reaped;
+using tests::Ending;
+using tests::KillAndReap;
+using tests::NowMs;
+using tests::Reaped;
 
 constexpr char kStatusRequest[] = "\x1b[c";
 constexpr char kAnswer[] = "\x1b[?62;22c";
