@@ -1,6 +1,7 @@
 // A test's child process: how it ended, and the wait for that end, which
 // always has a deadline; a child still running at the deadline is killed,
-// so that a test that goes wrong fails rather than hangs.
+// so that a test that goes wrong fails rather than hangs. And the end of a
+// process that is not the test's child (one a program under test started).
 #pragma once
 
 #include <signal.h>
@@ -8,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "tests/support/clock.h"
+#include "tests/support/temp_dir.h"
 
 namespace tests {
 
@@ -63,6 +67,22 @@ inline Ending WaitForExit(pid_t pid, int timeout_ms, bool report_stops = false) 
     usleep(2000);
   }
   return ending;
+}
+
+// Whether a process that is not the test's child has ended: gone, or a
+// zombie left for whoever adopted it to reap.
+inline bool Gone(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t paren = stat.rfind(')');
+  return paren == std::string::npos || stat.compare(paren, 3, ") Z") == 0;
+}
+
+// Waits up to timeout_ms for Gone(pid).
+inline bool WaitUntilGone(pid_t pid, int timeout_ms = kWaitMs) {
+  for (const double end = NowMs() + timeout_ms; !Gone(pid); usleep(2000)) {
+    if (NowMs() >= end) return Gone(pid);
+  }
+  return true;
 }
 
 }  // namespace tests
