@@ -19,6 +19,7 @@
 #include "platform/posix/lpt1/destination_forms.h"
 #include "tests/posix/printer_fixtures.h"
 #include "tests/support/print_servers.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace vpc {
@@ -43,12 +44,7 @@ using tests::FileExists;
 using tests::ReadFile;
 using tests::TempDir;
 
-// Gone, or a zombie waiting for whoever adopted it to reap it.
-bool Ended(pid_t pid) {
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  const size_t paren = stat.rfind(')');
-  return kill(pid, 0) != 0 || paren == std::string::npos || stat.compare(paren, 3, ") Z") == 0;
-}
+using tests::WaitUntilGone;
 
 Fault SendText(Destination& d, const std::string& text) {
   return d.Send(reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -238,9 +234,7 @@ TEST(CommandDestination, CtrlCStopsTheWaitForItsEndAndEndsIt) {
   opened.destination->Cancel();
   // What it started has been ended with it.
   const pid_t sleeper = static_cast<pid_t>(std::stoi(ReadFile(pid_file)));
-  bool gone = false;
-  for (int i = 0; i < 200 && !(gone = Ended(sleeper)); ++i) usleep(10000);
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(WaitUntilGone(sleeper));
 }
 
 // SIGPIPE keeps its default here: a leak would end the test.
@@ -588,9 +582,7 @@ TEST(CommandDestination, ACommandThatTakesNothingIsNotReadyOrStoppedByCtrlC) {
     }
     opened.destination->Cancel();
     const pid_t pid = static_cast<pid_t>(std::stoi(ReadFile(pid_file)));
-    bool gone = false;
-    for (int i = 0; i < 200 && !(gone = Ended(pid)); ++i) usleep(10000);
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(WaitUntilGone(pid));
   }
 }
 
