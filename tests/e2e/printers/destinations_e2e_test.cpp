@@ -14,6 +14,7 @@
 
 #include "tests/e2e/menu_run.h"
 #include "tests/support/print_servers.h"
+#include "tests/support/process.h"
 
 namespace e2e {
 namespace {
@@ -523,14 +524,7 @@ TEST(CommandE2e, CtrlCWhileWaitingForTheCommandEndsBoth) {
   EXPECT_EQ(AfterLeaving(run.pty), "^C\r\r\n");
   ExpectTerminalGivenBack(run.pty);
   const pid_t sleeper = static_cast<pid_t>(std::stoi(ReadFile(pid_file)));
-  // Gone, or a zombie left for whoever adopted it.
-  const auto ended = [&] {
-    const std::string stat = ReadFile("/proc/" + std::to_string(sleeper) + "/stat");
-    const size_t paren = stat.rfind(')');
-    return paren == std::string::npos || stat.compare(paren, 3, ") Z") == 0;
-  };
-  for (int i = 0; i < 200 && !ended(); ++i) usleep(10000);
-  EXPECT_TRUE(ended());
+  EXPECT_TRUE(tests::WaitUntilGone(sleeper));
 }
 
 // A name that merely holds a colon is a path.
