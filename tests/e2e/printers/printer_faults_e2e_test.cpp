@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "tests/e2e/menu_run.h"
-#include "tests/posix/full_fifo.h"
 #include "tests/support/clock.h"
+#include "tests/support/full_fifo.h"
 
 namespace e2e {
 namespace {
