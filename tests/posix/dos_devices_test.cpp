@@ -417,7 +417,7 @@ struct Program {
 };
 
 TEST_F(DosDevicesTest, PrinterThatTakesNothingIsNotReadyAfterTheTimeout) {
-  vpc_test::FullFifo fifo(Temp("fifo"));
+  tests::FullFifo fifo(Temp("fifo"));
   MapLpt1(fifo.Path());
   Program program(1);
   const int64_t start = vpc_test::NowMs();
@@ -434,7 +434,7 @@ TEST_F(DosDevicesTest, PrinterThatTakesNothingIsNotReadyAfterTheTimeout) {
 // second, and takes it away when the printer takes the bytes; a send that
 // goes at once says nothing.
 TEST_F(DosDevicesTest, ASendThePrinterHoldsSaysSoAfterASecondUntilItGoesOn) {
-  vpc_test::FullFifo fifo(Temp("fifo"));
+  tests::FullFifo fifo(Temp("fifo"));
   MapLpt1(fifo.Path());
   OpenPrinterChannel();
   std::string drained;
@@ -477,7 +477,7 @@ TEST_F(DosDevicesTest, AConnectThatHangsSaysSoUntilItEnds) {
 // Ctrl-C while a send waits, or already there when one is asked: "^C",
 // 255, and nothing more goes to the printer; a file keeps what it held.
 TEST_F(DosDevicesTest, BreakDuringABlockedSendEndsLikeCtrlC) {
-  vpc_test::FullFifo fifo(Temp("fifo"));
+  tests::FullFifo fifo(Temp("fifo"));
   MapLpt1(fifo.Path());
   OpenPrinterChannel();
   std::thread press([&] {
@@ -506,7 +506,7 @@ TEST_F(DosDevicesTest, BreakBeforeASendSendsNothingAndKeepsTheFile) {
 // One printer, two programs: the second is told it is in use, until the
 // first lets go. Devices everyone shares are not locked.
 TEST_F(DosDevicesTest, PrinterHeldByAnotherProgramIsInUse) {
-  vpc_test::FullFifo fifo(Temp("fifo"));
+  tests::FullFifo fifo(Temp("fifo"));
   std::ofstream(Temp("capture")) << "an earlier job";
   for (const std::string& path : {Temp("capture"), fifo.Path()}) {
     SCOPED_TRACE(path);

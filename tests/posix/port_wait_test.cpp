@@ -32,7 +32,7 @@ using vpc::PortWait;
 using vpc::WaitResult;
 using vpc::WritePort;
 using vpc_test::FakeBreaks;
-using vpc_test::FullFifo;
+using tests::FullFifo;
 using vpc_test::NowMs;
 
 // Generous: the suite runs on a loaded machine.

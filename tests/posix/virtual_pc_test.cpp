@@ -364,7 +364,7 @@ TEST_F(VirtualPcPrinterTest, CtrlCBeforeAWriteSendsNothing) {
 }
 
 TEST_F(VirtualPcPrinterTest, CtrlCWhileAWriteWaitsEndsIt) {
-  vpc_test::FullFifo fifo(dir_.At("fifo"));
+  tests::FullFifo fifo(dir_.At("fifo"));
   setenv("LPT1", fifo.Path().c_str(), 1);
   int wake[2];
   ASSERT_EQ(pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);

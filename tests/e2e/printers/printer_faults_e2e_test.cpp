@@ -31,7 +31,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 TEST(PrinterNotReady, NothingAcceptedForTheTimeoutIs152) {
   TempDir dir;
-  vpc_test::FullFifo fifo(dir.Path() + "/printer");
+  tests::FullFifo fifo(dir.Path() + "/printer");
   MenuRun run(P2200(), {{"VPC_LPT1_TIMEOUT", "1"}}, {}, fifo.Path());
   ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
   const double start = NowMs();
@@ -58,7 +58,7 @@ TEST(PrinterNotReady, NothingAcceptedForTheTimeoutIs152) {
 // printer takes the bytes the run ends as ever.
 TEST(PrinterNotReady, ASendThePrinterHoldsSaysSoOnTheLastRow) {
   TempDir dir;
-  vpc_test::FullFifo fifo(dir.Path() + "/printer");
+  tests::FullFifo fifo(dir.Path() + "/printer");
   MenuRun run(P2200(), {}, {}, fifo.Path());
   ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
   run.pty.Send(kEnter);
@@ -109,7 +109,7 @@ class BreakDuringSend : public testing::TestWithParam<BreakCase> {};
 TEST_P(BreakDuringSend, EndsWithCaretC255AndSendsNothingMore) {
   const BreakCase& c = GetParam();
   TempDir dir;
-  vpc_test::FullFifo fifo(dir.Path() + "/printer");
+  tests::FullFifo fifo(dir.Path() + "/printer");
   RunOptions options;
   options.keyboard_protocol = c.keyboard_protocol;
   MenuRun run(P2200(), {}, options, fifo.Path());
