@@ -28,11 +28,11 @@
 
 namespace {
 
+using tests::FullFifo;
 using vpc::PortWait;
 using vpc::WaitResult;
 using vpc::WritePort;
 using vpc_test::FakeBreaks;
-using tests::FullFifo;
 using vpc_test::NowMs;
 
 // Generous: the suite runs on a loaded machine.
