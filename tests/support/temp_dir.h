@@ -17,7 +17,7 @@ class TempDir {
  public:
   // A new directory named after `prefix` in `parent`, by default $TMPDIR
   // or /tmp. Path() is empty when it cannot be made.
-  explicit TempDir(const std::string& prefix = "menu-e2e", const std::string& parent = "") {
+  explicit TempDir(const std::string& prefix = "menu-test", const std::string& parent = "") {
     const char* tmp = getenv("TMPDIR");
     std::string pattern = parent.empty() ? std::string(tmp && *tmp ? tmp : "/tmp") : parent;
     pattern += "/" + prefix + "-XXXXXX";
