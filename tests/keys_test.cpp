@@ -144,15 +144,17 @@ TEST_F(GetKeyTest, IdleHookRunsOnEveryPassAndAtLeastOncePerCall) {
   EXPECT_EQ(idle_calls, 2 + 4);
 }
 
-TEST_F(GetKeyTest, DeadBandIsLopsidedAroundTheStartPosition) {
+// One cell either way stays in the dead band, two leave it, the same in
+// every direction; vertical movement wins.
+TEST_F(GetKeyTest, DeadBandIsTheSameEveryWayAroundTheStartPosition) {
   WithMouse();
   struct Case {
     int columns, rows;
     int code;  // -1: no mouse code, the waiting key comes instead
   } cases[] = {
-      {0, 0, -1},  {0, -1, 128}, {-1, 0, 130}, {0, 1, -1},   {0, 2, -1},
-      {0, 3, 129}, {1, 0, -1},   {2, 0, -1},   {3, 0, 131},  {-1, -1, 128},
-      {3, 3, 129}, {3, -1, 128}, {-5, 2, 130}, {-5, 3, 129},
+      {0, 0, -1},   {0, -1, -1}, {0, 1, -1},   {-1, 0, -1},  {1, 0, -1},
+      {-1, -1, -1}, {1, 1, -1},  {0, -2, 128}, {0, 2, 129},  {-2, 0, 130},
+      {2, 0, 131},  {2, 2, 129}, {2, -2, 128}, {-5, 1, 130}, {-5, 2, 129},
   };
   for (const Case& c : cases) {
     pc.ClearCalls();
@@ -161,12 +163,12 @@ TEST_F(GetKeyTest, DeadBandIsLopsidedAroundTheStartPosition) {
     kb.Type({'k'});
     KeyCode want = c.code < 0 ? 'k' : static_cast<KeyCode>(c.code);
     EXPECT_EQ(GetKey(), want) << c.columns << "," << c.rows;
-    // Every call starts by putting the pointer at pixel (319, 103).
+    // Every call starts by putting the pointer in the middle of cell (40, 13).
     std::vector<Call> mouse_calls = pc.Interrupts(0x33);
     ASSERT_FALSE(mouse_calls.empty());
     EXPECT_EQ(mouse_calls[0].in.ax, 4);
-    EXPECT_EQ(mouse_calls[0].in.cx, 319);
-    EXPECT_EQ(mouse_calls[0].in.dx, 103);
+    EXPECT_EQ(mouse_calls[0].in.cx, 324);
+    EXPECT_EQ(mouse_calls[0].in.dx, 108);
     EXPECT_EQ(mouse->Calls(3), c.code < 0 ? 3u : 1u);
     if (c.code >= 0) {
       EXPECT_EQ(GetKey(), 'k') << "the keystroke waited";
@@ -177,7 +179,7 @@ TEST_F(GetKeyTest, DeadBandIsLopsidedAroundTheStartPosition) {
 TEST_F(GetKeyTest, ButtonAndMoveInOnePassGiveTheMoveAfterTheButtonWait) {
   WithMouse();
   kb.Type({'q'});
-  mouse->Press(ScriptedMouse::kLeft).Move(0, 3);
+  mouse->Press(ScriptedMouse::kLeft).Move(0, 2);
   EXPECT_EQ(GetKey(), kMouseDown);
   EXPECT_EQ(Delays200(), 1u);
   EXPECT_EQ(PressQueries(0), 2u) << "one press counted, then none";
@@ -229,7 +231,7 @@ TEST_F(GetKeyTest, KeyFilterHookReplacesKeysAndMouseCodesAlike) {
   KeyFilterHook = AllEsc;
   kb.Type({'a'});
   EXPECT_EQ(GetKey(), kKeyEsc);
-  mouse->Move(0, -1);
+  mouse->Move(0, -2);
   EXPECT_EQ(GetKey(), kKeyEsc);
   EXPECT_EQ(filter_calls, 2);
 
@@ -258,11 +260,11 @@ TEST(MouseServices, CellsAreEightPixelsAndTheMiddleButtonIsIgnored) {
   EXPECT_EQ(row, 12);
   EXPECT_TRUE(MousePressPending(1));
   EXPECT_FALSE(MousePressPending(0));
-  SetMousePos(1, 1);
+  SetMousePos(1, 1);  // the middle of cell (1, 1), read back as that cell
   const Call& set = pc.Calls().back();
   EXPECT_EQ(set.in.ax, 4);
-  EXPECT_EQ(set.in.cx, 7);
-  EXPECT_EQ(set.in.dx, 7);
+  EXPECT_EQ(set.in.cx, 12);
+  EXPECT_EQ(set.in.dx, 12);
 }
 
 }  // namespace

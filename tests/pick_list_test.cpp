@@ -475,8 +475,8 @@ class PickMouse : public PickLoop {
   ScriptedMouse& Mouse() { return *mouse; }
   // One mouse action for the next key read; Then() leaves a query with no
   // action, so that a waiting keystroke is read.
-  void MouseUp() { Mouse().Move(0, -1).Then(); }
-  void MouseDown() { Mouse().Move(0, 3).Then(); }
+  void MouseUp() { Mouse().Move(0, -2).Then(); }
+  void MouseDown() { Mouse().Move(0, 2).Then(); }
   void Quiet() { Mouse().Then(); }
 };
 

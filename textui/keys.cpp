@@ -37,6 +37,7 @@ bool TranslateScan(uint8_t scan, KeyCode& code) {
   return false;
 }
 
+constexpr uint16_t kCellPixels = 8;  // the mouse driver's pixels per text cell
 constexpr int16_t kHomeColumn = 40;
 constexpr int16_t kHomeRow = 13;
 constexpr uint16_t kButtonWaitMs = 200;
@@ -66,8 +67,10 @@ bool ButtonCode(ButtonState buttons, KeyCode& code) {
   return true;
 }
 
-// Movement away from the start position, vertical first. The start reads as
-// (39, 12), so the band is lopsided: one cell up or left already counts.
+// Movement away from the start position, vertical first. The pointer is put
+// in the middle of the start cell and reads back as that cell, so the dead
+// band (one cell, and MouseSlack cells sideways) is the same in every
+// direction.
 bool MoveCode(int16_t column, int16_t row, KeyCode& code) {
   if (static_cast<int16_t>(row - kHomeRow) > 1) {
     code = kMouseDown;
@@ -123,14 +126,16 @@ void ReadMouse(ButtonState& buttons, int16_t& column, int16_t& row) {
   pc::Registers r = Mouse(3);
   pc::Int(pc::kMouseInterrupt, r);
   buttons = static_cast<ButtonState>(r.bx & 3u);
-  column = static_cast<int16_t>(r.cx / 8u);
-  row = static_cast<int16_t>(r.dx / 8u);
+  column = static_cast<int16_t>(r.cx / kCellPixels);
+  row = static_cast<int16_t>(r.dx / kCellPixels);
 }
 
+// The middle of the cell, so that ReadMouse gives the same cell back and a
+// move of half a cell either way stays in it.
 void SetMousePos(int16_t column, int16_t row) {
   pc::Registers r = Mouse(4);
-  r.cx = static_cast<uint16_t>(column * 8 - 1);
-  r.dx = static_cast<uint16_t>(row * 8 - 1);
+  r.cx = static_cast<uint16_t>(column * kCellPixels + kCellPixels / 2);
+  r.dx = static_cast<uint16_t>(row * kCellPixels + kCellPixels / 2);
   pc::Int(pc::kMouseInterrupt, r);
 }
 

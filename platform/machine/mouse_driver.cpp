@@ -4,6 +4,7 @@ namespace vpc {
 namespace {
 
 int Clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
+int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
 }  // namespace
 
@@ -18,10 +19,20 @@ void MouseDriver::MoveTo(int x, int y) {
   y_ = Clamp(y, 0, height_ - 1);
 }
 
+void MouseDriver::Pend(int cols, int rows) {
+  pending_cols_ = Clamp(pending_cols_ + cols, -kMaxPendingSteps, kMaxPendingSteps);
+  pending_rows_ = Clamp(pending_rows_ + rows, -kMaxPendingSteps, kMaxPendingSteps);
+}
+
+void MouseDriver::TakeStep() {
+  int dx = Sign(pending_cols_), dy = Sign(pending_rows_);
+  pending_cols_ -= dx;
+  pending_rows_ -= dy;
+  MoveTo(x_ + dx * kStepPixels, y_ + dy * kStepPixels);
+}
+
 void MouseDriver::Motion(int col, int row) {
-  if (last_col_ >= 0) {
-    MoveTo(x_ + (col - last_col_) * kCellPixels, y_ + (row - last_row_) * kCellPixels);
-  }
+  if (last_col_ >= 0) Pend(col - last_col_, row - last_row_);
   last_col_ = col;
   last_row_ = row;
   changed_ = true;
@@ -43,9 +54,12 @@ void MouseDriver::Button(int button, bool pressed, int col, int row) {
   changed_ = true;
 }
 
-void MouseDriver::Wheel(int notches) {
-  int n = pending_notches_ + notches;
-  pending_notches_ = Clamp(n, -kMaxPendingNotches, kMaxPendingNotches);
+void MouseDriver::Wheel(int notches) { Pend(0, notches); }
+
+void MouseDriver::ReleaseAll() {
+  for (int b = 0; b < 2; ++b) {
+    if (down_[b]) Button(b, false, last_col_, last_row_);
+  }
 }
 
 void MouseDriver::Interrupt33(pc::Registers& regs) {
@@ -57,15 +71,11 @@ void MouseDriver::Interrupt33(pc::Registers& regs) {
       MoveTo(width_ / 2, height_ / 2);
       presses_[0] = presses_[1] = 0;
       pressed_[0] = pressed_[1] = false;
-      pending_notches_ = 0;
+      pending_cols_ = pending_rows_ = 0;
       changed_ = false;
       break;
     case 0x0003: {
-      if (pending_notches_ != 0) {
-        int step = pending_notches_ < 0 ? -1 : 1;
-        pending_notches_ -= step;
-        MoveTo(x_, y_ + step * kWheelCells * kCellPixels);
-      }
+      TakeStep();
       regs.bx = static_cast<uint16_t>(buttons | (pressed_[0] ? 1 : 0) | (pressed_[1] ? 2 : 0));
       pressed_[0] = pressed_[1] = false;
       regs.cx = static_cast<uint16_t>(x_);

@@ -2,13 +2,16 @@
 // fed by the terminal's mouse reports.
 //
 // The terminal reports cells where the pointer is; the driver moves its own
-// pointer by the distance between one report and the next, 8 pixels a cell,
-// so placing the pointer (function 4) sets where the next motion starts
-// from. A wheel notch moves the pointer 3 cells up or down, one notch per
-// position query, so that a reader that re-centres the pointer before each
-// wait sees every notch as one move. A button pressed since the last
-// position query shows as down in that query even when its release came in
-// the same read: a quick click is not lost between two polls.
+// pointer by the distance between one report and the next, so placing the
+// pointer (function 4) sets where the next motion starts from. Its
+// sensitivity: a terminal cell of movement is two text cells (16 pixels),
+// enough to leave a key reader's one-cell dead band whichever way it goes.
+// Movement is handed out one terminal cell per axis and position query, as
+// is a wheel notch (one row), so that a reader that re-centres the pointer
+// before each wait sees each row moved, however many came in one report. A
+// button pressed since the last position query shows as down in that query
+// even when its release came in the same read: a quick click is not lost
+// between two polls.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +23,10 @@ namespace vpc {
 class MouseDriver {
  public:
   static constexpr int kCellPixels = 8;
-  static constexpr int kWheelCells = 3;
-  static constexpr int kMaxPendingNotches = 32;
+  static constexpr int kStepPixels = 2 * kCellPixels;  // one terminal cell moved
+  // Movement waiting for position queries, in terminal cells per axis: as
+  // far as the longest list reaches.
+  static constexpr int kMaxPendingSteps = 255;
 
   // The text screen the pointer stays on (default 80 x 25).
   void SetScreenSize(int cols, int rows);
@@ -33,12 +38,19 @@ class MouseDriver {
   // a click), but the next motion is measured from that cell.
   void Button(int button /*0 left, 1 right, 2 middle*/, bool pressed, int col, int row);
   void Wheel(int notches /*negative: up*/);
+  // Lets go of every button that is down, where the pointer was last
+  // reported (a keystroke: a user who types has let go, whatever release
+  // the terminal lost).
+  void ReleaseAll();
   void Interrupt33(pc::Registers& regs);
-  // Something happened since the last function 3 query (for the idle wait).
-  bool Changed() const { return changed_ || pending_notches_ != 0; }
+  // Something happened since the last function 3 query, or movement waits
+  // for the next one (for the idle wait).
+  bool Changed() const { return changed_ || pending_cols_ != 0 || pending_rows_ != 0; }
 
  private:
   void MoveTo(int x, int y);
+  void Pend(int cols, int rows);
+  void TakeStep();
 
   int width_ = 640, height_ = 200;     // pixels
   int x_ = 320, y_ = 100;              // pointer, in pixels
@@ -47,7 +59,7 @@ class MouseDriver {
   bool pressed_[2] = {false, false};   // pressed since the last function 3 query
   uint16_t presses_[2] = {0, 0};
   int press_x_[2] = {0, 0}, press_y_[2] = {0, 0};
-  int pending_notches_ = 0;
+  int pending_cols_ = 0, pending_rows_ = 0;
   bool changed_ = false;
 };
 

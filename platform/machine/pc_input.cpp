@@ -15,6 +15,9 @@ bool PcInput::TakeBreak() {
 }
 
 void PcInput::OnKey(const KeyEvent& key) {
+  // A button held on is repeated by the key reader ahead of every key; a
+  // user who types has let go of it, even when the terminal lost the release.
+  mouse_.ReleaseAll();
   if (key.key == Key::kChar && (key.mods & kModCtrl) && (key.ch == 'c' || key.ch == 'C')) {
     break_ = true;
     return;

@@ -1,7 +1,9 @@
 // The PC's keyboard and mouse as a host feeds them: each key becomes the
 // keystroke the key table gives and goes to the keyboard BIOS's type-ahead
 // buffer, each mouse action to the mouse driver. Ctrl-C is the PC's
-// Ctrl-Break: it raises the break flag and types nothing.
+// Ctrl-Break: it raises the break flag and types nothing. A key lets go of a
+// mouse button still down: a release the host lost must not keep the button
+// repeating ahead of every key.
 #pragma once
 
 #include <cstddef>

@@ -99,6 +99,7 @@ bool ReadSettings(const Environment& env, Settings& s, std::string& error) {
       return false;
     }
   }
+  if (const char* v = Value(env, "VPC_TRACE")) s.trace_path = v;
   return true;
 }
 

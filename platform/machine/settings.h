@@ -15,6 +15,10 @@
 //   VPC_LPT1_TIMEOUT  seconds, 0 to 86400 (default 30): a printer that takes
 //                  no byte for this long is not ready (DOS error 152); 0
 //                  waits for ever.
+//   VPC_TRACE      a file: what the terminal sends is recorded there, with
+//                  times and what the decoder made of it (the POSIX host's
+//                  terminal/input_trace.h). Unset: nothing
+//                  is recorded.
 #pragma once
 
 #include <functional>
@@ -33,6 +37,7 @@ struct Settings {
   int esc_delay_ms = kEscDelayDefaultMs;
   bool blink = true;
   int lpt1_timeout_s = 30;
+  std::string trace_path;  // empty: no trace
 };
 
 // Looks a variable up; nullptr when it is not set.

@@ -31,7 +31,8 @@ LPT1 (environment) says where the bytes go; default /dev/lp0:
 The virtual PC (environment): VPC_ADAPTER=vga|ega|cga|mono,
 VPC_ROWS=25|43|50, VPC_MOUSE=on|off, VPC_BLINK=on|off, VPC_ESC_DELAY=0..50
 (ms, default 20), VPC_LPT1_TIMEOUT=seconds a stuck printer is waited for
-(default 30, 0 for ever). NO_COLOR shows the monochrome adapter.
+(default 30, 0 for ever), VPC_TRACE=FILE records what the terminal sends
+(for a report). NO_COLOR shows the monochrome adapter.
 
 Exit status: 0 done, also with nothing tagged; 1 no usable terminal, a bad
 setting or a bad argument; 2 to 162 the printer refused a command (the DOS

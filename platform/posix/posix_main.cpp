@@ -8,11 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/machine/notice_text.h"
 #include "platform/machine/settings.h"
 #include "platform/machine/virtual_pc.h"
 #include "platform/pc.h"
 #include "platform/posix/lpt1/posix_lpt1.h"
 #include "platform/posix/program_about.h"
+#include "platform/posix/terminal/input_trace.h"
 #include "platform/posix/terminal/terminal_caps.h"
 #include "platform/posix/terminal/terminal_host.h"
 #include "platform/posix/terminal/tty_session.h"
@@ -90,6 +92,20 @@ int AnswerCommandLine(int argc, char** argv) {
   return 0;
 }
 
+// VPC_TRACE's file, opened before the terminal is taken so that a refusal
+// reads plainly. False, said on standard error, when it cannot be.
+bool OpenTrace(const std::string& program, const std::string& path, vpc::InputTrace& trace) {
+  const char* term = std::getenv("TERM");
+  const bool utf8 = vpc::LocaleIsUtf8();
+  const std::string header =
+      program + " input trace, TERM=" + vpc::NoticeText(term ? term : "", utf8);
+  std::string why;
+  if (trace.Open(path, header, why)) return true;
+  std::fprintf(stderr, "%s: VPC_TRACE=%s: cannot record a trace there: %s\n", program.c_str(),
+               vpc::NoticeText(path, utf8).c_str(), why.c_str());
+  return false;
+}
+
 }  // namespace
 
 namespace vpc {
@@ -124,6 +140,10 @@ int main(int argc, char** argv) {
   const bool mouse =
       settings.mouse && caps.mouse &&
       !vpc::InsideGnuScreen(std::getenv("TERM"), std::getenv("STY"), std::getenv("TMUX"));
+  static vpc::InputTrace trace;
+  if (!settings.trace_path.empty() && !OpenTrace(program, settings.trace_path, trace)) {
+    return kNoTerminalExit;
+  }
 
   vpc::TerminalTraits traits;
   traits.utf8 = vpc::LocaleIsUtf8();
@@ -134,6 +154,7 @@ int main(int argc, char** argv) {
 
   tty.Start(program, mouse);
   static vpc::TerminalHost host(traits, vpc::InputOptions{settings.esc_delay_ms}, tty);
+  if (trace.IsOpen()) host.TraceInput(&trace);
   static vpc::PosixLpt1 lpt1(settings.lpt1_timeout_s, [] { return tty.EventFd(); });
   static vpc::VirtualPc machine(settings, mouse, host, lpt1);
   if (!notice.empty()) machine.Notice(notice);

@@ -333,6 +333,10 @@ def p2200_mouse(ctx):
     r = ctx.run(P2200, keys=["Enter"], mouse="DDDU.")
     check_printer(r, [3], P2200_BYTES)
     check(r.exit_code == 0, f"exit code {r.exit_code}, want 0")
+    # The dead band is the same both ways around where the pointer is put:
+    # one row either way moves nothing, two rows move one entry, up as down.
+    r = ctx.run(P2200, keys=["Enter"], mouse="BDBDAU.")
+    check_printer(r, [2], P2200_BYTES)
     # Space tags entry 1; the right button then ends the list like Esc.
     r = ctx.run(P2200, keys=["Space"], mouse=".R")
     check_printer(r, [1], P2200_BYTES)

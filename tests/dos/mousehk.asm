@@ -2,27 +2,56 @@
 ; driver that is installed. Each letter of its command line answers one call
 ; of int 33h function 3 (position and buttons); once they are used up, and
 ; for every other function, the driver answers itself.
-;   D  pointer two text rows below the centre (row 15): moved down
-;   U  pointer two text rows above the centre (row 11): moved up
+;   D  pointer two text rows below the centre: moved down
+;   U  pointer two text rows above the centre: moved up
+;   B  pointer one text row below the centre: still in the dead band
+;   A  pointer one text row above the centre: still in the dead band
+;      (after B or A, the next key check, int 16h function 01h or 11h, finds
+;      no key: the user is still moving the mouse)
 ;   L  left button down, pointer at the centre
 ;   R  right button down, pointer at the centre
 ;   .  the driver answers this call
-; The centre is where the program puts the pointer, column 39, row 12.
+; The centre is where the program last put the pointer (function 4, which
+; goes on to the driver as well).
         org     100h
         jmp     install
 
 %include "helper.inc"
 
 MAX_EVENTS      equ 120
-CENTRE_X        equ 39 * 8
-CENTRE_Y        equ 12 * 8
+ROW_PIXELS      equ 8
 
 old33   dd      0
+old16   dd      0
+hold    db      0
+centre_x dw     40 * 8 + 4
+centre_y dw     13 * 8 + 4
 count   dw      0
 next    dw      0
 events  times MAX_EVENTS db 0
 
+int16:
+        cmp     byte [cs:hold], 0
+        je      .chain
+        cmp     ah, 01h
+        je      .none
+        cmp     ah, 11h
+        jne     .chain
+.none:  mov     byte [cs:hold], 0
+        push    bp
+        mov     bp, sp
+        or      byte [bp + 6], 40h      ; ZF in the flags IRET takes back
+        pop     bp
+        iret
+.chain: jmp     far [cs:old16]
+
 int33:
+        cmp     ax, 4
+        jne     .status
+        mov     [cs:centre_x], cx
+        mov     [cs:centre_y], dx
+        jmp     .chain
+.status:
         cmp     ax, 3
         jne     .chain
         push    si
@@ -33,15 +62,24 @@ int33:
         mov     al, [cs:events + si]
         pop     si
         mov     bx, 0
-        mov     cx, CENTRE_X
-        mov     dx, CENTRE_Y
+        mov     cx, [cs:centre_x]
+        mov     dx, [cs:centre_y]
         cmp     al, 'D'
         jne     .up
-        mov     dx, 15 * 8
+        add     dx, 2 * ROW_PIXELS
         jmp     .answer
 .up:    cmp     al, 'U'
+        jne     .below
+        sub     dx, 2 * ROW_PIXELS
+        jmp     .answer
+.below: cmp     al, 'B'
+        jne     .above
+        add     dx, ROW_PIXELS
+        jmp     .held
+.above: cmp     al, 'A'
         jne     .left
-        mov     dx, 11 * 8
+        sub     dx, ROW_PIXELS
+.held:  mov     byte [cs:hold], 1
         jmp     .answer
 .left:  cmp     al, 'L'
         jne     .right
@@ -75,4 +113,5 @@ install:
         inc     word [count]
         jmp     .event
 .hook:  HOOK_VECTOR 33h, old33, int33
+        HOOK_VECTOR 16h, old16, int16
         STAY_RESIDENT

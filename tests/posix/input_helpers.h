@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/machine/keyboard_bios.h"
+#include "platform/posix/terminal/input_trace.h"
 #include "tests/posix/joined_input.h"
 
 namespace vpc {
@@ -56,6 +61,66 @@ inline std::vector<vpc::KeyStroke> Decode(std::string_view bytes) {
   Feed(in, bytes, 0);
   Settle(in);
   return Drain(in);
+}
+
+// A trace's event lines (what the input became): every line but the
+// comments, reads and expiries.
+inline std::vector<std::string> TraceEvents(const std::string& trace) {
+  std::vector<std::string> events;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line[0] != '#' && line[0] != '@') events.push_back(line);
+  }
+  return events;
+}
+
+// The bytes of a quoted read, as the trace writes them; false when broken.
+inline bool Unquote(std::string_view q, std::string& bytes) {
+  bytes.clear();
+  if (q.size() < 2 || q.front() != '"' || q.back() != '"') return false;
+  for (size_t i = 1; i + 1 < q.size(); ++i) {
+    if (q[i] != '\\') {
+      bytes += q[i];
+    } else if (i + 2 < q.size() && (q[i + 1] == '"' || q[i + 1] == '\\')) {
+      bytes += q[++i];
+    } else if (i + 4 < q.size()) {
+      bytes += static_cast<char>(std::strtol(std::string(q.substr(i + 1, 3)).c_str(), nullptr, 8));
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Feeds a trace's reads and expiries, at their times, to a fresh terminal
+// input, taking the keys as a program would. What that input traced (into
+// `scratch`, a file path) is returned; empty when the trace is broken.
+inline std::string Replay(const std::string& trace, const std::string& scratch) {
+  JoinedInput in;
+  vpc::InputTrace replay;
+  std::string why;
+  if (!replay.Open(scratch, "replay", why)) return "";
+  in.SetTrace(&replay);
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] != '@') continue;
+    size_t space = line.find(' ');
+    if (space == std::string::npos) return "";
+    int64_t at = std::strtoll(line.c_str() + 1, nullptr, 10);
+    std::string_view what = std::string_view(line).substr(space + 1);
+    std::string bytes;
+    if (what == "expire") {
+      in.Expire(at);
+    } else if (what.rfind("read ", 0) == 0 && Unquote(what.substr(5), bytes)) {
+      Feed(in, bytes, at);
+    } else {
+      return "";
+    }
+    Drain(in);
+  }
+  std::ifstream back(scratch, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>());
 }
 
 }  // namespace input_test

@@ -27,6 +27,7 @@ class JoinedInput {
   int64_t Deadline() const { return terminal_.Deadline(); }
   void Expire(int64_t now_ms) { terminal_.Expire(now_ms, pc_); }
   bool TakeBreak() { return pc_.TakeBreak(); }
+  void SetTrace(vpc::InputTrace* trace) { terminal_.SetTrace(trace); }
   vpc::KeyboardBios& Keyboard() { return pc_.Keyboard(); }
   vpc::MouseDriver& Mouse() { return pc_.Mouse(); }
 

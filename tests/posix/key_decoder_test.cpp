@@ -214,6 +214,31 @@ TEST_F(DecoderTest, SgrMouseReports) {
                     "m:wheel-down @3,3", "m:press 0 @6,7"}));
 }
 
+// Every report with the motion bit is motion, whatever its button and
+// modifier bits say, and so is SGR's "no button" without it (urxvt).
+TEST_F(DecoderTest, MotionWhateverTheButtonAndModifierBits) {
+  struct Case {
+    int code;
+    const char* who;
+  } const kCases[] = {
+      {31, "urxvt, no button used yet"},
+      {32, "urxvt after the left button; xterm with the left button held"},
+      {33, "urxvt after the middle button"},
+      {34, "urxvt after the right button"},
+      {35, "xterm, no button held"},
+      {36, "Shift, left held"},
+      {39, "Shift, no button"},
+      {43, "Meta, no button"},
+      {51, "Ctrl, no button"},
+      {63, "Shift, Meta and Ctrl"},
+      {55, "urxvt with Meta and Ctrl, no button used yet"},
+  };
+  for (const Case& c : kCases) {
+    FeedAt(std::string(ESC "[<") + std::to_string(c.code) + ";12;7M", 0);
+    EXPECT_EQ(rec_.Take(), Events{"m:motion @11,6"}) << c.code << ": " << c.who;
+  }
+}
+
 TEST_F(DecoderTest, OlderMouseEncodingsNeverBecomeKeys) {
   // X10: ESC [ M then button + 32 and 1-based column and row + 32.
   FeedAt("\x1b[M\x20\x2a\x25\x1b[M\x23\x2a\x25\x1b[M\x60\x21\x21", 0);

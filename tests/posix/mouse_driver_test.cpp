@@ -38,8 +38,9 @@ class MouseTest : public ::testing::Test {
     pc::Registers r = Call(3);
     return {r.bx, r.cx / 8, r.dx / 8};
   }
-  // Where the key reader puts the pointer before each wait: column 40, row 13.
-  void Centre() { Call(4, 0, 40 * 8 - 1, 13 * 8 - 1); }
+  // Where the key reader puts the pointer before each wait: the middle of
+  // column 40, row 13.
+  void Centre() { Call(4, 0, 40 * 8 + 4, 13 * 8 + 4); }
   void Send(const std::string& bytes) { Feed(in_, bytes, now_++); }
 
   input_test::JoinedInput in_;
@@ -54,29 +55,55 @@ TEST_F(MouseTest, ResetAnswersTwoButtonsAndClearsPressCounts) {
   EXPECT_EQ(Call(5, 0).bx, 0);
 }
 
-TEST_F(MouseTest, PointerMovesByTheDistanceTheTerminalReports) {
+// Each terminal cell moved is two text cells, just out of the key reader's
+// one-cell dead band, the same up as down; a longer move is handed out one
+// terminal cell per position query, so that each row moved is one step.
+TEST_F(MouseTest, EachCellMovedIsOneStepOutOfTheDeadBand) {
   Send(MotionTo(70, 2));  // the first report only says where the mouse is
   Centre();
-  EXPECT_EQ(Read(), (std::vector<int>{0, 39, 12}));
-  Send(MotionTo(70, 5));
-  EXPECT_EQ(Read(), (std::vector<int>{0, 39, 15}));
-  Send(MotionTo(67, 4));
-  EXPECT_EQ(Read(), (std::vector<int>{0, 36, 14}));
-  // Placing the pointer sets where the next motion starts from.
+  EXPECT_EQ(Read(), (std::vector<int>{0, 40, 13}));
+  Send(MotionTo(70, 3));
+  EXPECT_EQ(Read(), (std::vector<int>{0, 40, 15}));
   Centre();
-  Send(MotionTo(66, 4));
-  EXPECT_EQ(Read(), (std::vector<int>{0, 38, 12}));
+  Send(MotionTo(70, 2));
+  EXPECT_EQ(Read(), (std::vector<int>{0, 40, 11}));
+  Centre();
+  Send(MotionTo(69, 2));
+  EXPECT_EQ(Read(), (std::vector<int>{0, 38, 13}));
+
+  // Three rows down and two columns right in one report: three queries.
+  Send(MotionTo(71, 5));
+  const std::vector<std::vector<int>> kSteps = {{0, 42, 15}, {0, 42, 15}, {0, 40, 15}};
+  for (const std::vector<int>& step : kSteps) {
+    Centre();
+    EXPECT_TRUE(in_.Mouse().Changed());
+    EXPECT_EQ(Read(), step);
+  }
+  Centre();
+  EXPECT_FALSE(in_.Mouse().Changed());
+  EXPECT_EQ(Read(), (std::vector<int>{0, 40, 13}));
+
+  // Down and back up before a query: nothing moved.
+  Send(MotionTo(71, 6) + MotionTo(71, 5));
+  EXPECT_EQ(Read(), (std::vector<int>{0, 40, 13}));
 }
 
 TEST_F(MouseTest, PointerStaysOnTheScreen) {
+  auto settle = [&] {
+    pc::Registers r = Call(3);
+    while (in_.Mouse().Changed()) r = Call(3);
+    return r;
+  };
   Send(MotionTo(0, 0));
   Send(MotionTo(200, 200));
-  pc::Registers r = Call(3);
+  pc::Registers r = settle();
   EXPECT_EQ(r.cx, 639);
   EXPECT_EQ(r.dx, 199);
   in_.Mouse().SetScreenSize(80, 50);
   Send(MotionTo(200, 400));
-  EXPECT_EQ(Call(3).dx, 399);
+  EXPECT_EQ(settle().dx, 399);
+  Send(MotionTo(200, 0));
+  EXPECT_EQ(settle().dx, 0);
 }
 
 TEST_F(MouseTest, ButtonsAndPressCounts) {
@@ -93,8 +120,8 @@ TEST_F(MouseTest, ButtonsAndPressCounts) {
   pc::Registers left = Call(5, 0);
   EXPECT_EQ(left.ax, 0);  // no button down now
   EXPECT_EQ(left.bx, 2);  // two presses since the start
-  EXPECT_EQ(left.cx, 319);
-  EXPECT_EQ(left.dx, 103);
+  EXPECT_EQ(left.cx, 324);
+  EXPECT_EQ(left.dx, 108);
   EXPECT_EQ(Call(5, 0).bx, 0);  // counted from 0 again
   EXPECT_EQ(Call(5, 1).bx, 1);
   EXPECT_EQ(Call(5, 1).bx, 0);
@@ -127,19 +154,19 @@ TEST_F(MouseTest, PressDoesNotMoveThePointerButAnchorsTheNextMotion) {
   Send(MotionTo(10, 10));
   Centre();
   Send(Sgr(0, 30, 3));
-  EXPECT_EQ(Read(), (std::vector<int>{1, 39, 12}));
-  Send(Sgr(32, 30, 6));  // drag with the left button
-  EXPECT_EQ(Read(), (std::vector<int>{1, 39, 15}));
+  EXPECT_EQ(Read(), (std::vector<int>{1, 40, 13}));
+  Send(Sgr(32, 30, 4));  // drag with the left button
+  EXPECT_EQ(Read(), (std::vector<int>{1, 40, 15}));
 }
 
-// One notch leaves the key reader's dead band (rows 12..14 from row 12):
-// up to row 9, down to row 15; each notch is seen by one position query.
+// A notch is a row moved: out of the key reader's dead band (rows 12..14
+// around 13), once per position query.
 TEST_F(MouseTest, EachWheelNotchIsOneMoveOutOfTheDeadBand) {
   Send(Sgr(64, 40, 12));
   Centre();
-  EXPECT_EQ(Read()[2], 9);
+  EXPECT_EQ(Read()[2], 11);
   Centre();
-  EXPECT_EQ(Read()[2], 12);  // the notch is used up
+  EXPECT_EQ(Read()[2], 13);  // the notch is used up
 
   Send(Sgr(65, 40, 12) + Sgr(65, 40, 12));
   for (int i = 0; i < 2; ++i) {
@@ -149,7 +176,7 @@ TEST_F(MouseTest, EachWheelNotchIsOneMoveOutOfTheDeadBand) {
   }
   Centre();
   EXPECT_FALSE(in_.Mouse().Changed());
-  EXPECT_EQ(Read()[2], 12);
+  EXPECT_EQ(Read()[2], 13);
 }
 
 TEST_F(MouseTest, ChangedUntilThePositionIsRead) {
@@ -167,6 +194,24 @@ TEST_F(MouseTest, X10ReleaseLetsGoOfBothButtons) {
   EXPECT_EQ(Read()[0], 3);
   Send("\x1b[M\x23\x30\x30");
   EXPECT_EQ(Read()[0], 0);
+}
+
+// A button stays down until its release, however often it is read (the key
+// reader repeats it), but a key lets go of it: the terminal lost the release.
+TEST_F(MouseTest, AKeyLetsGoOfAButtonWhoseReleaseWasLost) {
+  Send(MotionTo(10, 10));
+  Send(Sgr(2, 10, 10));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Read()[0], 2) << i;
+  Send("k");
+  EXPECT_EQ(Read()[0], 0);
+  EXPECT_EQ(Drain(in_), (std::vector<KeyStroke>{{0x25, 'k'}}));
+  EXPECT_EQ(Call(5, 1).bx, 1) << "the press still counted once";
+
+  // A click that comes with the key still shows, once.
+  Send(Sgr(0, 10, 10) + "j");
+  EXPECT_EQ(Read()[0], 1);
+  EXPECT_EQ(Read()[0], 0);
+  EXPECT_EQ(Drain(in_), (std::vector<KeyStroke>{{0x24, 'j'}}));
 }
 
 TEST_F(MouseTest, MouseReportsTypeNoKeys) {

@@ -4,20 +4,24 @@
 // application cursor mode; screen passed the same bytes through); the others
 // are the sequences of the xterm, linux, rxvt and rxvt-unicode terminfo
 // entries and of xterm's modifier forms. Each one is decoded whole, byte by
-// byte, and split in two at every point.
+// byte, and split in two at every point. Traces a user recorded with
+// VPC_TRACE replay to the events they show.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/posix/input_helpers.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using input_test::Decode;
 using input_test::Drain;
 using input_test::Feed;
+using input_test::Replay;
 using input_test::Settle;
+using input_test::TraceEvents;
 using vpc::KeyStroke;
 
 #define ESC "\x1b"
@@ -285,6 +289,29 @@ TEST(RecordedKeys, KeysWithoutPcKeystrokeGiveNothing) {
   for (size_t i = 0; i < sizeof kNone / sizeof kNone[0]; ++i) {
     EXPECT_EQ(Decode(std::string(kNone[i]) + "x"), (std::vector<KeyStroke>{{0x2D, 'x'}}))
         << "#" << i;
+  }
+}
+
+// Traces recorded with VPC_TRACE (tests/fixtures/traces/): their reads, at
+// their times, must give the events the file shows. A trace of a fault gets
+// its row here with the events corrected, once the fault is fixed.
+struct RecordedTrace {
+  const char* terminal;
+  const char* what;
+  const char* file;
+};
+const RecordedTrace kTraces[] = {
+    {"urxvt", "motion before and after buttons, keys, a lone Esc", "urxvt_mouse_and_keys.trace"},
+};
+
+TEST(RecordedKeys, TracesReplayToTheEventsTheyShow) {
+  tests::TempDir dir;
+  for (const RecordedTrace& t : kTraces) {
+    std::string trace = tests::ReadFile(std::string(FIXTURES "/traces/") + t.file);
+    ASSERT_FALSE(TraceEvents(trace).empty()) << t.file;
+    std::string replayed = Replay(trace, dir.Path() + "/replay.trace");
+    ASSERT_FALSE(replayed.empty()) << t.file << ": not a trace";
+    EXPECT_EQ(TraceEvents(replayed), TraceEvents(trace)) << t.terminal << ": " << t.what;
   }
 }
 

@@ -28,7 +28,7 @@ struct ReadCase {
 };
 
 Settings With(Adapter adapter, bool chosen, int rows, bool mouse, int esc_delay_ms, bool blink,
-              int lpt1_timeout_s) {
+              int lpt1_timeout_s, const std::string& trace_path = "") {
   Settings s;
   s.adapter = adapter;
   s.adapter_chosen = chosen;
@@ -37,6 +37,7 @@ Settings With(Adapter adapter, bool chosen, int rows, bool mouse, int esc_delay_
   s.esc_delay_ms = esc_delay_ms;
   s.blink = blink;
   s.lpt1_timeout_s = lpt1_timeout_s;
+  s.trace_path = trace_path;  // empty: no trace unless asked for
   return s;
 }
 
@@ -48,8 +49,9 @@ const ReadCase kReadCases[] = {
       {"VPC_MOUSE", "off"},
       {"VPC_ESC_DELAY", "0"},
       {"VPC_BLINK", "off"},
-      {"VPC_LPT1_TIMEOUT", "0"}},
-     With(Adapter::kEga, true, 43, false, 0, false, 0)},
+      {"VPC_LPT1_TIMEOUT", "0"},
+      {"VPC_TRACE", "in put.trace"}},
+     With(Adapter::kEga, true, 43, false, 0, false, 0, "in put.trace")},
     // The LPT1 timeout in seconds, up to a day.
     {"Lpt1TimeoutOneSecond",
      {{"VPC_LPT1_TIMEOUT", "1"}},
@@ -76,6 +78,7 @@ TEST_P(SettingsRead, FromTheEnvironment) {
   EXPECT_EQ(s.esc_delay_ms, c.want.esc_delay_ms);
   EXPECT_EQ(s.blink, c.want.blink);
   EXPECT_EQ(s.lpt1_timeout_s, c.want.lpt1_timeout_s);
+  EXPECT_EQ(s.trace_path, c.want.trace_path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsRead, testing::ValuesIn(kReadCases), tests::CaseName());

@@ -515,16 +515,22 @@ void KeyDecoder::DispatchLegacyMouse(int code, int x, int y) {
 // +16 Ctrl; +32 motion; 64/65 wheel up/down (66/67 sideways); +128 buttons
 // 8 and up. `sgr`: the release is told by `release`, not by button 3.
 // x and y from 1.
+//
+// Motion is any report of a new position, whatever its button and modifier
+// bits: xterm sends 32 while the left button is held, urxvt 31..34 after the
+// last button used (31: none yet, which SGR can only mean as motion).
 void KeyDecoder::DispatchMouse(unsigned code, bool sgr, bool release, int x, int y) {
-  if (code & 128u) return;
   MouseEvent e;
   e.col = x > 1 ? x - 1 : 0;
   e.row = y > 1 ? y - 1 : 0;
-  if (code & 64u) {
+  const bool motion = (code & 32u) != 0 || (sgr && !release && (code & (3u | 64u | 128u)) == 3u);
+  if (motion) {
+    e.kind = MouseEvent::Kind::kMotion;
+  } else if (code & 128u) {
+    return;
+  } else if (code & 64u) {
     if (release || (code & 3u) > 1) return;
     e.kind = (code & 3u) == 0 ? MouseEvent::Kind::kWheelUp : MouseEvent::Kind::kWheelDown;
-  } else if (code & 32u) {
-    e.kind = MouseEvent::Kind::kMotion;
   } else if ((code & 3u) == 3) {
     if (sgr) return;
     e.kind = MouseEvent::Kind::kRelease;

@@ -16,8 +16,18 @@ void TerminalHost::Show(const Frame& frame, bool redraw) {
   if (!bytes.empty()) terminal_.Write(bytes);
 }
 
+void TerminalHost::TraceInput(InputTrace* trace) {
+  trace_ = trace;
+  input_.SetTrace(trace);
+}
+
 void TerminalHost::End(uint8_t code, const std::string& output,
                        const std::vector<std::string>& notices) {
+  if (trace_ && !trace_->Failure().empty()) {
+    std::vector<std::string> all = notices;
+    all.push_back("the input trace (VPC_TRACE) stopped early: " + trace_->Failure());
+    terminal_.End(code, output, all);
+  }
   terminal_.End(code, output, notices);
   std::abort();  // End does not come back
 }

@@ -31,10 +31,15 @@ class TerminalHost : public Host {
   [[noreturn]] void End(uint8_t code, const std::string& output,
                         const std::vector<std::string>& notices) override;
 
+  // Records the terminal's input from now on (VPC_TRACE); a trace that
+  // stops early is named in a notice at the end.
+  void TraceInput(InputTrace* trace);
+
  private:
   Terminal& terminal_;
   Renderer renderer_;
   TerminalInput input_;
+  InputTrace* trace_ = nullptr;
 };
 
 }  // namespace vpc

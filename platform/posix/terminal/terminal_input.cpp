@@ -6,6 +6,7 @@ TerminalInput::TerminalInput(InputOptions options) : decoder_(*this, options.esc
 
 void TerminalInput::Feed(const uint8_t* data, size_t size, int64_t now_ms, KeyInput& into) {
   if (size == 0) return;
+  if (trace_) trace_->Read(data, size, now_ms);
   into_ = &into;
   if (!Holding()) {
     decoder_.Arrive(now_ms);  // else these follow held bytes of an earlier read
@@ -42,6 +43,8 @@ void TerminalInput::DropHeld() {
 void TerminalInput::Expire(int64_t now_ms, KeyInput& into) {
   if (Holding()) return;
   into_ = &into;
+  const int64_t deadline = decoder_.Deadline();
+  if (trace_ && deadline >= 0 && now_ms >= deadline) trace_->Expire(now_ms);
   decoder_.Expire(now_ms);
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/machine/esc_delay.h"
 #include "platform/machine/host.h"
+#include "platform/posix/terminal/input_trace.h"
 #include "platform/posix/terminal/key_decoder.h"
 
 namespace vpc {
@@ -42,15 +43,25 @@ class TerminalInput : private InputSink {
   int64_t Deadline() const { return Holding() ? -1 : decoder_.Deadline(); }
   void Expire(int64_t now_ms, KeyInput& into);
   void SetEscTimeout(int ms) { decoder_.SetEscTimeout(ms); }
+  // Records every read and what the decoder made of it from now on
+  // (nullptr: nothing).
+  void SetTrace(InputTrace* trace) { trace_ = trace; }
 
  private:
-  void OnKey(const KeyEvent& key) override { into_->OnKey(key); }
-  void OnMouse(const MouseEvent& mouse) override { into_->OnMouse(mouse); }
+  void OnKey(const KeyEvent& key) override {
+    if (trace_) trace_->Key(key);
+    into_->OnKey(key);
+  }
+  void OnMouse(const MouseEvent& mouse) override {
+    if (trace_) trace_->Mouse(mouse);
+    into_->OnMouse(mouse);
+  }
 
   KeyDecoder decoder_;
   KeyInput* into_ = nullptr;  // where the decoder's keys go, during a call
   std::string held_;          // from held_from_ on: read, not yet decoded
   size_t held_from_ = 0;
+  InputTrace* trace_ = nullptr;
 };
 
 }  // namespace vpc

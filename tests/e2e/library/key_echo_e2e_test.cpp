@@ -72,16 +72,22 @@ TEST_F(KeyEcho, KeysReachGetKeyAsPcCodes) {
   for (const auto& k : kKeys) Expect(k.bytes, k.code, k.what);
 }
 
-// GetKey puts the pointer at column 40, row 13 before each wait; the mouse
-// moves from there by what the terminal reports.
+// GetKey puts the pointer at column 40, row 13 before each wait; each cell
+// the terminal reports the mouse moved is one code, the same either way.
 TEST_F(KeyEcho, MouseReportsReachGetKeyAsPseudoKeys) {
   pty_.Send(SgrMouse(35, 40, 12, true));  // where the mouse is: no code
   pty_.Settle(50, 300);
   EXPECT_EQ(CountShown(), 0);
-  Expect(SgrMouse(35, 40, 9, true), 128, "3 cells up");
-  Expect(SgrMouse(35, 40, 12, true), 129, "3 cells down");
-  Expect(SgrMouse(35, 37, 12, true), 130, "3 cells left");
-  Expect(SgrMouse(35, 40, 12, true), 131, "3 cells right");
+  Expect(SgrMouse(35, 40, 11, true), 128, "1 cell up");
+  Expect(SgrMouse(35, 40, 12, true), 129, "1 cell down");
+  Expect(SgrMouse(35, 39, 12, true), 130, "1 cell left");
+  Expect(SgrMouse(35, 40, 12, true), 131, "1 cell right");
+  Expect(SgrMouse(31, 40, 13, true), 129, "urxvt's motion before any button");
+  Expect(SgrMouse(34, 40, 12, true), 128, "urxvt's motion after the right button");
+  count_ += 2;
+  Expect(SgrMouse(35, 40, 15, true), 129, "3 rows down in one report: 3 codes");
+  count_ += 2;
+  Expect(SgrMouse(35, 40, 12, true), 128, "3 rows up in one report: 3 codes");
   Expect(SgrMouse(64, 40, 12, true), 128, "wheel up");
   Expect(SgrMouse(65, 40, 12, true), 129, "wheel down");
   Expect(SgrMouse(0, 40, 12, true) + SgrMouse(0, 40, 12, false), 133, "left click in one read");
@@ -96,6 +102,19 @@ TEST_F(KeyEcho, MouseReportsReachGetKeyAsPseudoKeys) {
   pty_.Settle(500, 1000);
   EXPECT_EQ(CountShown(), count_) << "a released button repeats no more";
   Expect("k", 107, "a key after the mouse");
+}
+
+// A terminal that loses a button's release (the pointer left the window):
+// the button repeats until the user types, and the key goes through.
+TEST_F(KeyEcho, AKeyLetsGoOfAButtonWhoseReleaseWasLost) {
+  Expect(SgrMouse(2, 40, 12, true), 132, "right button down, never released");
+  pty_.WaitFor([&] { return CountShown() >= count_ + 1; }, kWaitMs);
+  pty_.Send("k");  // the repeat may show once more before it
+  ASSERT_TRUE(pty_.WaitForText(" last 107 ", kWaitMs)) << pty_.RowText(2);
+  count_ = CountShown();
+  pty_.Settle(500, 1000);
+  EXPECT_EQ(CountShown(), count_) << "the button repeats no more";
+  EXPECT_NE(pty_.RowText(2).find(" last 107 "), std::string::npos);
 }
 
 TEST_F(KeyEcho, CtrlCEndsWithCaretCAnd255OnARestoredTerminal) {

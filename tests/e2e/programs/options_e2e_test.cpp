@@ -123,6 +123,7 @@ TEST_P(Options, HelpSaysWhatAUserNeedsInAScreenful) {
                                    "VPC_BLINK",
                                    "VPC_ESC_DELAY",
                                    "VPC_LPT1_TIMEOUT",
+                                   "VPC_TRACE",
                                    "NO_COLOR",
                                    "255",
                                    "162",

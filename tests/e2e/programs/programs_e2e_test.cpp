@@ -2,7 +2,9 @@
 // pseudo-terminal, the screen read back through libvterm, LPT1 a file.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -86,6 +88,63 @@ TEST(ProgramsE2e, EveryEntryHasBytesToSend) {
       EXPECT_FALSE(EntryBytes(*p.catalogue, i).empty()) << p.name << " " << i;
     }
   }
+}
+
+// VPC_TRACE: every read from the terminal, with its time, and what it
+// became; nothing of what was drawn or sent to the printer; the owner's alone.
+TEST(ProgramsE2e, TraceRecordsWhatTheTerminalSentAndWhatItBecame) {
+  TempDir dir;
+  const std::string trace = dir.Path() + "/input.trace";
+  MenuRun run(kPrograms[0], {{"VPC_TRACE", trace}});
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  run.pty.Send(kDown);
+  ASSERT_TRUE(run.WaitForBarRow(kTop + 2));
+  run.pty.Send(SgrMouse(31, 40, 10, true));
+  run.pty.Send(SgrMouse(31, 40, 11, true));
+  ASSERT_TRUE(run.WaitForBarRow(kTop + 3));
+  ASSERT_TRUE(run.Finish(kEnter));
+  EXPECT_EQ(run.pty.End().code, 0);
+  EXPECT_EQ(Hex(run.Sent()), Hex(EntryBytes(*kPrograms[0].catalogue, 3)));
+
+  struct stat st;
+  ASSERT_EQ(stat(trace.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string text = ReadFile(trace);
+  EXPECT_EQ(text.rfind("# p2200menu input trace, TERM=", 0), 0u) << text;
+  const char* const kLines[] = {"read \"\\033[B\"\nkey Down\n", "\\033[<31;41;12M",
+                                "\nmouse motion 40,11\n", "key Enter\n"};
+  for (const char* line : kLines) EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  std::istringstream lines(text);
+  int64_t last_ms = -1;
+  for (std::string line; std::getline(lines, line);) {
+    if (line[0] == '@') {
+      int64_t ms = std::stoll(line.substr(1));
+      EXPECT_GE(ms, last_ms) << line;
+      last_ms = ms;
+      continue;
+    }
+    EXPECT_TRUE(line[0] == '#' || line.rfind("key ", 0) == 0 || line.rfind("mouse ", 0) == 0)
+        << "not an input line: " << line;
+  }
+}
+
+// A trace the user names that could write elsewhere is refused before the
+// terminal is taken: a plain line, exit 1, the link's target untouched.
+TEST(ProgramsE2e, TraceRefusesASymbolicLink) {
+  TempDir dir;
+  const std::string target = dir.Path() + "/target", link = dir.Path() + "/link";
+  { std::ofstream(target) << "keep"; }
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  MenuRun run(kPrograms[0], {{"VPC_TRACE", link}});
+  ASSERT_TRUE(run.pty.WaitForEnd(kWaitMs));
+  EXPECT_EQ(run.pty.End().code, 1);
+  EXPECT_NE(run.pty.Output().find("p2200menu: VPC_TRACE=" + link +
+                                  ": cannot record a trace there: it is a symbolic link"),
+            std::string::npos)
+      << run.pty.Output();
+  EXPECT_FALSE(run.pty.ModeEverSet(1049)) << "the screen was taken";
+  EXPECT_EQ(ReadFile(target), "keep");
+  EXPECT_FALSE(FileExists(dir.Path() + "/lpt1.out"));
 }
 
 class ProgramScreens : public testing::TestWithParam<MenuProgram> {};
@@ -200,26 +259,28 @@ TEST_P(ProgramScreens, MouseMovesTheBarAndTheRightButtonEndsTheList) {
   const int col = 40;
   auto move_to = [&](int row) { run.pty.Send(SgrMouse(35, col, row, true)); };  // motion, no button
   move_to(10);  // where the pointer is; nothing moves yet
-  move_to(13);
+  move_to(11);
   ASSERT_TRUE(run.WaitForBarRow(kTop + 2)) << run.pty.ScreenText();
   // Tags item 2. The key reader centres the pointer again for every key, so
   // a move that came along with the key is not looked for.
   run.pty.Send(kSpace);
   ASSERT_TRUE(
       run.pty.WaitFor([&] { return run.pty.CellAt(kTop + 1, p.left + 1).glyph == "√"; }, kWaitMs));
-  move_to(16);
+  move_to(12);  // one row, one entry, either way
   ASSERT_TRUE(run.WaitForBarRow(kTop + 3)) << run.pty.ScreenText();
-  move_to(13);
+  move_to(11);
   ASSERT_TRUE(run.WaitForBarRow(kTop + 2));
   move_to(10);
   ASSERT_TRUE(run.WaitForBarRow(kTop + 1));
-  move_to(7);  // no wrap at the top
+  move_to(9);  // no wrap at the top
   run.pty.Settle(100);
   EXPECT_EQ(run.BarRow(), kTop + 1);
+  move_to(12);  // a jump of three rows: three entries
+  ASSERT_TRUE(run.WaitForBarRow(kTop + 4)) << run.pty.ScreenText();
   move_to(10);
   ASSERT_TRUE(run.WaitForBarRow(kTop + 2));
   // The right button ends the list as Esc does: item 3 is not tagged by it.
-  move_to(13);
+  move_to(11);
   ASSERT_TRUE(run.WaitForBarRow(kTop + 3));
   ASSERT_TRUE(run.Finish(SgrMouse(2, col, 13, true) + SgrMouse(2, col, 13, false)));
   EXPECT_EQ(Hex(run.Sent()), Hex(EntryBytes(*p.catalogue, 2)));

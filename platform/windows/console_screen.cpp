@@ -1,0 +1,154 @@
+#include "platform/windows/console_screen.h"
+
+#include <algorithm>
+
+#include "platform/machine/cp437.h"
+#include "platform/windows/cell_spans.h"
+#include "platform/windows/wine.h"
+
+namespace winpc {
+namespace {
+
+constexpr int kPcCols = 80;
+constexpr uint16_t kBlank = 0x0720;
+constexpr uint16_t kNoticeAttr = 0x70;
+// Wine's console host writes no colour change into grey on black (07h),
+// the console's default, from another background: such cells would show in
+// the colours before them, and a row ending in them is erased in those. A
+// blank in white on black (0Fh) looks the same and is written right.
+constexpr uint8_t kWineBlankAttr = 0x0F;
+
+// Wine's console host in a terminal neither clears nor homes when a buffer
+// of the program's own becomes active, and shows the terminal's own screen
+// again only when asked: these pass through it to the terminal, once each.
+// Windows itself must never see them.
+constexpr char kWineEnter[] = "\x1b[?1049h\x1b[H\x1b[2J";
+constexpr char kWineLeave[] = "\x1b[?1049l";
+
+void PassThrough(HANDLE console, const char* bytes) {
+  DWORD mode = 0;
+  if (!GetConsoleMode(console, &mode)) return;
+  SetConsoleMode(console, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  DWORD written = 0;
+  WriteConsoleA(console, bytes, static_cast<DWORD>(std::char_traits<char>::length(bytes)), &written,
+                nullptr);
+  SetConsoleMode(console, mode);
+}
+
+}  // namespace
+
+bool ConsoleScreen::Open(std::string& why) {
+  std::lock_guard<std::mutex> hold(lock_);
+  original_ = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (original_ == INVALID_HANDLE_VALUE || original_ == nullptr ||
+      !GetConsoleScreenBufferInfo(original_, &info)) {
+    why = "standard output is not a console";
+    return false;
+  }
+  GetConsoleMode(original_, &original_mode_);
+  GetConsoleCursorInfo(original_, &original_cursor_);
+  rows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
+  cols_ = info.srWindow.Right - info.srWindow.Left + 1;
+  own_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (own_ == INVALID_HANDLE_VALUE) {
+    why = "cannot make a console screen buffer";
+    return false;
+  }
+  // The buffer is the window: nothing to scroll.
+  SetConsoleScreenBufferSize(own_, COORD{static_cast<SHORT>(cols_), static_cast<SHORT>(rows_)});
+  SMALL_RECT window{0, 0, static_cast<SHORT>(cols_ - 1), static_cast<SHORT>(rows_ - 1)};
+  SetConsoleWindowInfo(own_, TRUE, &window);
+  // Cells only: no line wrap, no control characters acted on.
+  SetConsoleMode(own_, 0);
+  wine_ = RunningOnWine();
+  if (wine_) PassThrough(original_, kWineEnter);
+  SetConsoleActiveScreenBuffer(own_);
+  // Whatever the new buffer holds is written over at the first frame.
+  shown_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(cols_), 0);
+  next_.assign(shown_.size(), kBlank);
+  row_.resize(static_cast<size_t>(cols_));
+  cursor_visible_ = true;
+  cursor_row_ = cursor_col_ = -1;
+  open_ = true;
+  return true;
+}
+
+void ConsoleScreen::Show(const ScreenFrame& frame, bool redraw) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!open_) return;
+  // The console's cells as they should be: the PC's screen at the top left,
+  // blank around it, the notice on the last row.
+  std::fill(next_.begin(), next_.end(), kBlank);
+  const int rows = std::min(frame.rows, rows_);
+  const int cols = std::min(kPcCols, cols_);
+  for (int r = 0; r < rows; ++r) {
+    std::copy_n(frame.cells + r * kPcCols, cols, next_.begin() + r * cols_);
+  }
+  if (!frame.notice.empty()) {
+    uint16_t* last = next_.data() + (rows_ - 1) * cols_;
+    for (int c = 0; c < cols_; ++c) {
+      const auto ch = static_cast<size_t>(c) < frame.notice.size()
+                          ? static_cast<uint8_t>(frame.notice[static_cast<size_t>(c)])
+                          : uint8_t{' '};
+      last[c] = static_cast<uint16_t>(kNoticeAttr << 8 | ch);
+    }
+  }
+  if (wine_) {
+    for (uint16_t& cell : next_) {
+      const auto ch = static_cast<uint8_t>(cell);
+      if ((cell >> 8) == 0x07 && (ch == ' ' || ch == 0 || ch == 255)) {
+        cell = static_cast<uint16_t>(kWineBlankAttr << 8 | ch);
+      }
+    }
+  }
+  for (int r = 0; r < rows_; ++r) {
+    const uint16_t* before = shown_.data() + r * cols_;
+    const uint16_t* after = next_.data() + r * cols_;
+    const Span span = redraw ? Span{0, cols_ - 1} : ChangedSpan(before, after, cols_);
+    if (!span.Empty()) WriteRow(r, span.first, span.last);
+  }
+  shown_.swap(next_);
+
+  const bool visible = frame.cursor_visible && frame.cursor_row < rows_ && frame.cursor_col < cols_;
+  if (visible && (redraw || frame.cursor_row != cursor_row_ || frame.cursor_col != cursor_col_)) {
+    SetConsoleCursorPosition(
+        own_, COORD{static_cast<SHORT>(frame.cursor_col), static_cast<SHORT>(frame.cursor_row)});
+    cursor_row_ = frame.cursor_row;
+    cursor_col_ = frame.cursor_col;
+  }
+  if (redraw || visible != cursor_visible_) {
+    CONSOLE_CURSOR_INFO cursor{25, visible ? TRUE : FALSE};
+    SetConsoleCursorInfo(own_, &cursor);
+    cursor_visible_ = visible;
+  }
+}
+
+void ConsoleScreen::WriteRow(int row, int first, int last) {
+  const uint16_t* words = next_.data() + row * cols_;
+  const int width = last - first + 1;
+  for (int c = 0; c < width; ++c) {
+    const uint16_t word = words[first + c];
+    row_[static_cast<size_t>(c)].Char.UnicodeChar =
+        static_cast<WCHAR>(vpc::kCp437ToUnicode[word & 0xFF]);
+    row_[static_cast<size_t>(c)].Attributes = static_cast<WORD>(word >> 8);
+  }
+  SMALL_RECT area{static_cast<SHORT>(first), static_cast<SHORT>(row), static_cast<SHORT>(last),
+                  static_cast<SHORT>(row)};
+  WriteConsoleOutputW(own_, row_.data(), COORD{static_cast<SHORT>(width), 1}, COORD{0, 0}, &area);
+}
+
+void ConsoleScreen::Close() {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!open_) return;
+  open_ = false;
+  SetConsoleActiveScreenBuffer(original_);
+  SetConsoleMode(original_, original_mode_);
+  SetConsoleCursorInfo(original_, &original_cursor_);
+  CloseHandle(own_);
+  own_ = INVALID_HANDLE_VALUE;
+  if (wine_) PassThrough(original_, kWineLeave);
+}
+
+}  // namespace winpc

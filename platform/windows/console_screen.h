@@ -1,0 +1,65 @@
+// The PC's screen on a Windows console: a screen buffer of the program's
+// own, made active at the start and given back at the end, written through
+// the console's cell interface. Only the changed span of each changed row
+// is written; the glyphs are code page 437's as Unicode, and the attribute
+// byte passes as it is (the console's has the PC's layout; bit 7 is a bright
+// background, as with blinking off).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace winpc {
+
+struct ScreenFrame {
+  const uint16_t* cells = nullptr;  // rows * 80 video words: attr << 8 | char
+  int rows = 25;
+  bool cursor_visible = false;
+  int cursor_row = 0, cursor_col = 0;
+  // A line shown in reverse video on the console's last row (empty: none).
+  std::string_view notice;
+};
+
+class ConsoleScreen {
+ public:
+  ConsoleScreen() = default;
+  ~ConsoleScreen() { Close(); }
+  ConsoleScreen(const ConsoleScreen&) = delete;
+  ConsoleScreen& operator=(const ConsoleScreen&) = delete;
+
+  // Makes the program's own buffer the active one, the size of the window
+  // found. False, with the reason, when standard output is no console.
+  bool Open(std::string& why);
+  // Brings the console to `frame`; `redraw`: every row is written.
+  void Show(const ScreenFrame& frame, bool redraw);
+  // The console window found at the start, in cells.
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+  // The console as found: its buffer active again, with its cursor and
+  // modes. Safe from another thread (the Ctrl handler's) and more than once.
+  void Close();
+
+ private:
+  void WriteRow(int row, int first, int last);
+
+  std::mutex lock_;
+  HANDLE original_ = INVALID_HANDLE_VALUE;
+  HANDLE own_ = INVALID_HANDLE_VALUE;
+  DWORD original_mode_ = 0;
+  CONSOLE_CURSOR_INFO original_cursor_{};
+  bool wine_ = false;
+  bool open_ = false;
+  int rows_ = 25, cols_ = 80;
+  std::vector<uint16_t> shown_;  // what the console shows, rows_ x cols_ words
+  std::vector<uint16_t> next_;
+  std::vector<CHAR_INFO> row_;
+  bool cursor_visible_ = true;
+  int cursor_row_ = -1, cursor_col_ = -1;
+};
+
+}  // namespace winpc

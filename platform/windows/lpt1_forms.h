@@ -1,0 +1,54 @@
+// The Windows forms of LPT1 behind one Destination each, and what they
+// share: the wait, the faults of a send.
+//
+//   a path            a device (\\.\LPT1, \\.\COM1, a USB printer port) or a
+//                     file, created when missing and emptied at the first write
+//   printer:NAME      a Windows printer queue, as one RAW job per run;
+//   printer:          the default printer
+//   socket://HOST[:PORT]  raw bytes over TCP, port 9100 when none is given
+//   |COMMAND          COMMAND run by cmd.exe /c, taking the bytes on its
+//                     input; what it writes is kept and shown at the end
+#pragma once
+
+#include <string>
+
+#include "platform/machine/host.h"
+#include "platform/windows/lpt1_wait.h"
+
+namespace winpc {
+
+using vpc::Destination;
+using vpc::DestinationOpening;
+using vpc::Fault;
+
+enum class Lpt1Form { kPath, kPrinter, kSocket, kCommand };
+
+struct Lpt1Name {
+  Lpt1Form form = Lpt1Form::kPath;
+  std::string target;  // the path, the queue ("" for the default), HOST[:PORT], the command
+};
+
+Lpt1Name ParseLpt1(const std::string& lpt1);
+// A path that a form's prefix begins once case and blanks are put aside
+// ("PRINTER:x", " |lp"): a misspelt form, refused.
+bool LooksLikeAForm(const std::string& path);
+
+DestinationOpening OpenPathPort(const std::string& path, LptWait& wait);
+DestinationOpening OpenPrinterJob(const std::string& queue, const std::string& title,
+                                  LptWait& wait);
+DestinationOpening OpenSocketPort(const std::string& address, LptWait& wait);
+// What the command writes goes to `output`, which must outlive it.
+DestinationOpening OpenCommandPort(const std::string& command, LptWait& wait, std::string& output);
+
+// A fault from a Windows error code of a send, with Windows' own words.
+Fault SendFault(unsigned long code);
+// Windows' words for an error code, without the line end.
+std::string ErrorText(unsigned long code);
+// UTF-8 and the wide strings of the Windows calls.
+std::wstring Wide(const std::string& text);
+
+// Ends every command started, before the program's end closes their input
+// (a console closing, a hard stop). Safe from any thread.
+void KillCommands();
+
+}  // namespace winpc

@@ -1,0 +1,33 @@
+// LPT1 on a Windows host: the variable LPT1 names where it goes (the real
+// device, \\.\LPT1, when it is unset or empty), in the forms lpt1_forms.h
+// lists; every wait through one LptWait, bounded by the LPT1 timeout and
+// ended by the Ctrl-C handler's event.
+#pragma once
+
+#include <string>
+
+#include "platform/machine/host.h"
+#include "platform/windows/lpt1_wait.h"
+
+namespace winpc {
+
+class WindowsLpt1 : public vpc::Lpt1Host {
+ public:
+  // timeout_s: how long a printer (a connect, a command) may take nothing,
+  // 0 for ever. `program` titles a printer job.
+  WindowsLpt1(int timeout_s, std::string program);
+
+  // Lpt1Host
+  std::string Lpt1Path() override;
+  vpc::DestinationOpening OpenLpt1(const std::string& lpt1, vpc::Lpt1Waits& waits) override;
+
+  // What a command on LPT1 wrote, for the end.
+  const std::string& Kept() const { return kept_; }
+
+ private:
+  std::string program_;
+  LptWait wait_;
+  std::string kept_;
+};
+
+}  // namespace winpc
