@@ -31,7 +31,6 @@
 #include "tests/posix/program_exit.h"
 #include "tests/support/print_servers.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_case.h"
 
 namespace {
 
@@ -90,7 +89,10 @@ class DosOnlyPc : public pc::Services {
   vpc::DosDevices& dos_;
 };
 
-using tests::ReadFile;
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -110,7 +112,7 @@ class DosDevicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);  // as the virtual PC sets it at start-up
-    ASSERT_FALSE(dir_.Path().empty());
+    ASSERT_FALSE(dir_.empty());
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     cwd_ = cwd;
@@ -121,7 +123,7 @@ class DosDevicesTest : public ::testing::Test {
   }
 
   void MapLpt1(const std::string& path) { setenv("LPT1", path.c_str(), 1); }
-  std::string Temp(const char* name) const { return dir_.At(name); }
+  std::string Temp(const char* name) const { return dir_ + "/" + name; }
 
   // The program's pass: open at start-up, send the tagged entries, end with
   // exit code 0 unless the failure report ended it first.
@@ -153,7 +155,8 @@ class DosDevicesTest : public ::testing::Test {
     return r;
   }
 
-  tests::TempDir dir_{"dos-devices"};
+  tests::TempDir temp_;
+  const std::string& dir_ = temp_.Path();
   std::string cwd_;
   FakeHost host_;
   vpc::PosixLpt1 lpt1_{30, [this] { return host_.breaks.BreakFd(); }};
@@ -345,7 +348,7 @@ TEST_F(DosDevicesTest, CreateOpensOnlyLpt1) {
   const Case cases[] = {{"LPT1", true},     {"lpt1", true}, {"Lpt1:", true},
                         {"LPT2", false},    {"PRN", false}, {"LPT1.TXT", false},
                         {"capture", false}, {"", false},    {"LPT1::", false}};
-  ASSERT_EQ(chdir(dir_.Path().c_str()), 0);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const pc::Registers r = Dos(0x3C00, 0, 0, 0, c.name);
@@ -575,7 +578,7 @@ TEST_F(DosDevicesTest, AMissingFileIsMadeOnlyWhenSentToAndItsFaultsShowAtTheOpen
 TEST_F(DosDevicesTest, AFolderItMayNotWriteInIsRefusedAtTheOpen) {
   const std::string locked = Temp("locked");
   ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
-  ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
   MapLpt1(locked + "/new.prn");
   EXPECT_EXIT(
       {
@@ -674,26 +677,22 @@ TEST_F(DosDevicesTest, AFailureAtTheEndIsTheExitCode) {
   EXPECT_EQ(ReadFile(Temp("printed")), Joined(P2200xeCatalogue, {1, 8}));
 }
 
-// An end other than a clean one cancels the command: it is ended without
-// end of input, as `lp` must be for it to submit nothing.
+// An end that is not a clean one cancels: the command ends without end of
+// input, as `lp` must for it to submit nothing. Ctrl-C before the end gives
+// "^C" and 255; a program that failed (a non-zero end) leaves nothing to
+// print either, and says nothing.
 struct CancelCase {
   const char* name;
-  bool ctrl_c;        // Ctrl-C before the end
-  uint8_t terminate;  // the code the program ends with
-  uint8_t code;       // the code DOS ends it with
-  const char* out;
+  bool ctrl_c;       // Ctrl-C comes after the sends
+  uint8_t exit;      // what the program ends with
+  uint8_t code;      // what the run ends with
+  const char* said;  // on standard output
 };
 
-const CancelCase kCancelCases[] = {
-    // "^C" and 255, whatever the program asked for.
-    {"CtrlCBeforeTheEnd", true, 0, 255, "^C\r\n"},
-    // A program that failed leaves nothing to print.
-    {"ANonZeroEnd", false, 7, 7, ""},
-};
+class DosDevicesCancelTest : public DosDevicesTest,
+                             public testing::WithParamInterface<CancelCase> {};
 
-class DosDevicesCancel : public DosDevicesTest, public testing::WithParamInterface<CancelCase> {};
-
-TEST_P(DosDevicesCancel, EndsTheCommandWithoutEndOfInput) {
+TEST_P(DosDevicesCancelTest, TheCommandEndsWithoutEndOfInput) {
   const CancelCase& c = GetParam();
   const std::string clean = Temp("ended-cleanly");
   MapLpt1("|cat >/dev/null && touch '" + clean + "'");
@@ -703,18 +702,22 @@ TEST_P(DosDevicesCancel, EndsTheCommandWithoutEndOfInput) {
   SendTaggedCommands(P2200xeCatalogue, tags);
   if (c.ctrl_c) host_.breaks.Break();
   try {
-    pc::Terminate(c.terminate);
+    pc::Terminate(c.exit);
     FAIL() << "4Ch came back";
   } catch (const ProgramExit& end) {
     EXPECT_EQ(end.code, c.code);
   }
-  EXPECT_EQ(host_.out, c.out);
+  EXPECT_EQ(host_.out, c.said);
   EXPECT_TRUE(host_.notices.empty());
   EXPECT_FALSE(Exists(clean));
 }
 
-INSTANTIATE_TEST_SUITE_P(DosDevicesTest, DosDevicesCancel, testing::ValuesIn(kCancelCases),
-                         tests::CaseName());
+const CancelCase kCancelCases[] = {
+    {"CtrlCBeforeTheEnd", true, 0, 255, "^C\r\n"},
+    {"NonZeroEnd", false, 7, 7, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Ends, DosDevicesCancelTest, testing::ValuesIn(kCancelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lpt1Path, FromTheEnvironmentElseDevLp0) {
   unsetenv("LPT1");

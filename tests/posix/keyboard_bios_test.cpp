@@ -1,12 +1,10 @@
-// The keyboard BIOS (int 16h): reads, peeks and stores, and a full
+// The keyboard BIOS (int 16h): read, peek, store, shift flags, and a full
 // type-ahead buffer.
 #include "platform/machine/keyboard_bios.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
-
-#include "platform/pc.h"
 
 namespace {
 

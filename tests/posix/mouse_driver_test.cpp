@@ -1,5 +1,5 @@
-// Terminal mouse reports through to what the mouse driver (int 33h)
-// answers.
+// The mouse driver (int 33h) as the terminal's mouse reports move and click
+// it, from the bytes on.
 #include <gtest/gtest.h>
 
 #include <string>

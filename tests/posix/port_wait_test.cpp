@@ -52,7 +52,7 @@ class PortWaitTest : public testing::Test {
  protected:
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);
-    ASSERT_FALSE(dir_.Path().empty());
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     if (writer_ >= 0) close(writer_);
@@ -63,9 +63,10 @@ class PortWaitTest : public testing::Test {
     EXPECT_GE(writer_, 0);
     return writer_;
   }
-  std::string Temp(const char* name) const { return dir_.At(name); }
+  std::string Temp(const char* name) const { return dir_ + "/" + name; }
 
-  tests::TempDir dir_{"port-wait"};
+  tests::TempDir temp_;
+  const std::string& dir_ = temp_.Path();
   int writer_ = -1;
 };
 

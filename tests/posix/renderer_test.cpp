@@ -11,7 +11,6 @@
 
 #include "platform/machine/cp437.h"
 #include "tests/support/ansi_colour.h"
-#include "tests/support/test_case.h"
 #include "tests/support/vterm_screen.h"
 
 namespace vpc {
@@ -325,47 +324,45 @@ TEST(RendererTest, EraseCharactersInsideARow) {
   EXPECT_EQ(After(r, a, b), "\x1b[11G\x1b[30X");
 }
 
-// A list of `rows` lines from screen row `top` moves by a line: the region
-// is scrolled and only the line that comes in is drawn.
-struct ScrollCase {
-  const char* name;
-  int top, rows, col;
-  uint8_t attr;
-  const char *before, *after;  // each line's text round its number
-  int colours;
-  int from, to;  // the number of the first line shown, then next
-  const char* bytes;
-};
-
-const ScrollCase kScrollCases[] = {
-    // Black for the row that opens, region rows 6..15 (1-based), scroll up,
-    // then the new row 15.
-    {"ListUp", 5, 10, 30, 0x17, " Item number ", " ", 16, 1, 2,
-     "\x1b[40m\x1b[6;15r\x1b[S\x1b[r\x1b[15;31H\x1b[44m Item number 11 "},
-    // The pen (grey on black) fits both the opened row and the text.
-    {"RegionDown", 10, 8, 0, 0x07, "Line ", "", 16, 5, 4, "\x1b[11;18r\x1b[T\x1b[r\x1b[11HLine 4"},
-    // The Linux console has no scroll up: index at the region's foot.
-    {"IndexOnLinuxConsole", 5, 10, 30, 0x17, " Item number ", " ", 8, 1, 2,
-     "\x1b[40m\x1b[6;15r\x1b[15H\x1b"
-     "D\x1b[r\x1b[15;31H\x1b[44m Item number 11 "},
-};
-
-class RendererScroll : public testing::TestWithParam<ScrollCase> {};
-
-TEST_P(RendererScroll, MovesTheRegionAndDrawsTheNewLine) {
-  const ScrollCase& c = GetParam();
-  auto list = [&c](int first) {
-    Screen s;
-    for (int i = 0; i < c.rows; ++i)
-      s.Text(c.top + i, c.col, c.attr, c.before + std::to_string(first + i) + c.after);
-    return s;
+// A list that moves a row scrolls the terminal's region and draws only the
+// row that comes in.
+TEST(RendererTest, AListThatMovesARowScrollsItsRegion) {
+  struct List {
+    int top, rows, col;
+    uint8_t attr;
+    const char *before, *after;  // around each item's number
+    Screen From(int first) const {
+      Screen s;
+      for (int i = 0; i < rows; ++i)
+        s.Text(top + i, col, attr, before + std::to_string(first + i) + after);
+      return s;
+    }
   };
-  Renderer r(Traits(25, 80, c.colours));
-  EXPECT_EQ(After(r, list(c.from), list(c.to)), c.bytes);
+  const List kItems{5, 10, 30, 0x17, " Item number ", " "};
+  const List kLines{10, 8, 0, 0x07, "Line ", ""};
+  const struct {
+    const char* name;
+    List list;
+    int from, to;  // the first item shown before and after
+    int colours;
+    const char* bytes;
+  } kCases[] = {
+      // Rows 5..14 move up and a new item comes in below: black for the row
+      // that opens, region rows 6..15 (1-based), scroll up, then row 15.
+      {"up", kItems, 1, 2, 16, "\x1b[40m\x1b[6;15r\x1b[S\x1b[r\x1b[15;31H\x1b[44m Item number 11 "},
+      // The pen (grey on black) fits both the opened row and the text.
+      {"down", kLines, 5, 4, 16, "\x1b[11;18r\x1b[T\x1b[r\x1b[11HLine 4"},
+      // The Linux console has no SU: an index at the region's foot.
+      {"up without SU", kItems, 1, 2, 8,
+       "\x1b[40m\x1b[6;15r\x1b[15H\x1b"
+       "D\x1b[r\x1b[15;31H\x1b[44m Item number 11 "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Renderer r(Traits(25, 80, c.colours));
+    EXPECT_EQ(After(r, c.list.From(c.from), c.list.From(c.to)), c.bytes);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Renderer, RendererScroll, testing::ValuesIn(kScrollCases),
-                         tests::CaseName());
 
 TEST(RendererTest, CursorHiddenAndShown) {
   Screen s;

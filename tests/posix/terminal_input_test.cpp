@@ -1,5 +1,5 @@
-// Terminal bytes through to the keystrokes the PC types: Ctrl-C as the
-// break, and Esc held for a following key as long as the options say.
+// The terminal's input through to the PC: Ctrl-C as the break, and the Esc
+// delay the options give.
 #include <gtest/gtest.h>
 
 #include <vector>

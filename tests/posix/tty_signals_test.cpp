@@ -212,7 +212,8 @@ TEST(TtySignals, ThirdUnansweredBreakStopsHardOnce) {
   ASSERT_TRUE(child.WaitAsleep());
   child.Kill(SIGTERM);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(child.Written(), std::string(kRestore) + "^C\r\n");
+  // Standard output is a pipe here: "^C" ends in LF.
+  EXPECT_EQ(child.Written(), std::string(kRestore) + "^C\n");
   const Ending ended = child.Wait();
   EXPECT_TRUE(ended.exited);
   EXPECT_EQ(ended.code, 255);

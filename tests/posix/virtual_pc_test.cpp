@@ -8,6 +8,7 @@
 #include <atomic>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/posix/lpt1/posix_lpt1.h"
@@ -321,7 +322,7 @@ TEST_F(VirtualPcTest, AStatusTakenAwayLeavesTheScreensLastRowAsItIs) {
 // whether the break came before the write or while it waited.
 class VirtualPcPrinterTest : public VirtualPcTest {
  protected:
-  void SetUp() override { ASSERT_FALSE(dir_.Path().empty()); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
   void TearDown() override { unsetenv("LPT1"); }
   uint16_t OpenLpt1() {
     pc::Registers r;
@@ -346,11 +347,12 @@ class VirtualPcPrinterTest : public VirtualPcTest {
     ADD_FAILURE() << "the write came back, carry " << r.carry << " ax " << r.ax;
     return {};
   }
-  tests::TempDir dir_{"vpc-printer"};
+  tests::TempDir temp_;
+  const std::string& dir_ = temp_.Path();
 };
 
 TEST_F(VirtualPcPrinterTest, CtrlCBeforeAWriteSendsNothing) {
-  const std::string path = dir_.At("capture");
+  const std::string path = dir_ + "/capture";
   std::ofstream(path) << "kept";
   setenv("LPT1", path.c_str(), 1);
   const uint16_t handle = OpenLpt1();
@@ -360,11 +362,12 @@ TEST_F(VirtualPcPrinterTest, CtrlCBeforeAWriteSendsNothing) {
   const ProgramExit e = WriteEnds(handle, "\x1b@");
   EXPECT_EQ(e.code, 255);
   EXPECT_EQ(e.output, "^C\r\n");
-  EXPECT_EQ(tests::ReadFile(path), "kept");
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
 }
 
 TEST_F(VirtualPcPrinterTest, CtrlCWhileAWriteWaitsEndsIt) {
-  tests::FullFifo fifo(dir_.At("fifo"));
+  tests::FullFifo fifo(dir_ + "/fifo");
   setenv("LPT1", fifo.Path().c_str(), 1);
   int wake[2];
   ASSERT_EQ(pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);

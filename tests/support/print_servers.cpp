@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +19,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/clock.h"
 #include "tests/support/process.h"
 
 extern char** environ;
@@ -29,8 +30,6 @@ constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
 constexpr int kStartMs = 10000;
 constexpr int kStopMs = 15000;
-
-using tests::NowMs;
 
 int BoundPort(int fd) {
   sockaddr_in a{};
@@ -161,10 +160,10 @@ HangingPort::~HangingPort() {
 SilentScheduler::SilentScheduler() {
   tcp_ = BindLoopback();
   if (tcp_ >= 0 && listen(tcp_, 64) == 0) port_ = BoundPort(tcp_);
-  if (dir_.Path().empty()) return;
+  if (dir_.empty()) return;
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
-  const std::string path = dir_.Path() + "/cups.sock";
+  const std::string path = dir_ + "/cups.sock";
   if (path.size() >= sizeof a.sun_path) return;
   std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
   unix_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -189,37 +188,37 @@ bool CupsInstalled() {
 }
 
 PrivateCupsd::PrivateCupsd() {
-  if (dir_.Path().empty()) return;
+  if (dir_.empty()) return;
   // Open to the scheduler's own user (lp, when it runs as root), which
   // runs the backends.
-  chmod(dir_.Path().c_str(), 0755);
-  socket_ = dir_.Path() + "/cups.sock";
+  chmod(dir_.c_str(), 0755);
+  socket_ = dir_ + "/cups.sock";
 }
 
 PrivateCupsd::~PrivateCupsd() { Stop(); }
 
 bool PrivateCupsd::Start(std::string& why) {
-  if (dir_.Path().empty()) {
+  if (dir_.empty()) {
     why = "no temporary folder";
     return false;
   }
   for (const char* sub : {"spool", "cache", "state", "log", "tmp"}) {
-    mkdir((dir_.Path() + "/" + sub).c_str(), 0755);
+    mkdir((dir_ + "/" + sub).c_str(), 0755);
   }
   {
-    std::ofstream files(dir_.Path() + "/cups-files.conf");
-    files << "ServerRoot " << dir_.Path() << "\n"
-          << "RequestRoot " << dir_.Path() << "/spool\n"
-          << "CacheDir " << dir_.Path() << "/cache\n"
-          << "StateDir " << dir_.Path() << "/state\n"
-          << "TempDir " << dir_.Path() << "/tmp\n"
-          << "ErrorLog " << dir_.Path() << "/log/error_log\n"
-          << "AccessLog " << dir_.Path() << "/log/access_log\n"
-          << "PageLog " << dir_.Path() << "/log/page_log\n"
-          << "Printcap " << dir_.Path() << "/printcap\n";
+    std::ofstream files(dir_ + "/cups-files.conf");
+    files << "ServerRoot " << dir_ << "\n"
+          << "RequestRoot " << dir_ << "/spool\n"
+          << "CacheDir " << dir_ << "/cache\n"
+          << "StateDir " << dir_ << "/state\n"
+          << "TempDir " << dir_ << "/tmp\n"
+          << "ErrorLog " << dir_ << "/log/error_log\n"
+          << "AccessLog " << dir_ << "/log/access_log\n"
+          << "PageLog " << dir_ << "/log/page_log\n"
+          << "Printcap " << dir_ << "/printcap\n";
     // As root, the backends run as User; as anyone else, as that user.
     if (geteuid() == 0) files << "User lp\nGroup lp\n";
-    std::ofstream conf(dir_.Path() + "/cupsd.conf");
+    std::ofstream conf(dir_ + "/cupsd.conf");
     conf << "Listen " << socket_ << "\n"
          << "LogLevel warn\n"
          << "Browsing Off\n"
@@ -228,13 +227,13 @@ bool PrivateCupsd::Start(std::string& why) {
          << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
          << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
   }
-  const std::string conf = dir_.Path() + "/cupsd.conf";
-  const std::string files = dir_.Path() + "/cups-files.conf";
+  const std::string conf = dir_ + "/cupsd.conf";
+  const std::string files = dir_ + "/cups-files.conf";
   const char* argv[] = {kCupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  const std::string out = dir_.Path() + "/log/stdout";
+  const std::string out = dir_ + "/log/stdout";
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
@@ -247,10 +246,10 @@ bool PrivateCupsd::Start(std::string& why) {
   }
   const double end = NowMs() + kStartMs;
   while (NowMs() < end) {
-    tests::Ending ended;
-    if (tests::Reaped(pid_, ended)) {
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      std::ifstream log(dir_.Path() + "/log/error_log");
+      std::ifstream log(dir_ + "/log/error_log");
       std::stringstream text;
       text << log.rdbuf();
       why = "cupsd ended at start: " + text.str();
@@ -280,7 +279,7 @@ void PrivateCupsd::Stop() {
 }
 
 std::map<std::string, std::string> PrivateCupsd::ClientEnvironment() const {
-  return {{"CUPS_SERVER", socket_}, {"CUPS_SERVERROOT", dir_.Path()}, {"HOME", dir_.Path()}};
+  return {{"CUPS_SERVER", socket_}, {"CUPS_SERVERROOT", dir_}, {"HOME", dir_}};
 }
 
 std::string PrivateCupsd::Environment() const {

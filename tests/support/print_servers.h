@@ -101,8 +101,8 @@ class SilentScheduler {
   int tcp_ = -1;
   int unix_ = -1;
   int port_ = 0;
-  // A short path: the socket file's name must fit a sockaddr_un.
-  tests::TempDir dir_{"silent-cups", "/tmp"};
+  tests::TempDir folder_{"/tmp", "silent-cups"};
+  const std::string& dir_ = folder_.Path();
   std::string socket_;
 };
 
@@ -131,7 +131,7 @@ class PrivateCupsd {
   // CUPS_SERVER, and a CUPS_SERVERROOT and HOME of its own, so that neither
   // the machine's client.conf and lpoptions nor a user's are read.
   std::map<std::string, std::string> ClientEnvironment() const;
-  const std::string& Folder() const { return dir_.Path(); }
+  const std::string& Folder() const { return dir_; }
 
   // Runs a CUPS tool (lpadmin, cupsreject, lpstat, ...) against this
   // scheduler: `args` as a shell would take them. Its exit status.
@@ -147,7 +147,9 @@ class PrivateCupsd {
  private:
   std::string Environment() const;  // the clients' variables, as an env(1) prefix
 
-  tests::TempDir dir_{"cupsd-test", "/tmp"};  // short, as above
+  // A short path: the socket file's name must fit a sockaddr_un.
+  tests::TempDir folder_{"/tmp", "cupsd-test"};
+  const std::string& dir_ = folder_.Path();
   std::string socket_;
   pid_t pid_ = -1;
 };

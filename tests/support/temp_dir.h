@@ -1,5 +1,5 @@
-// Files of a test: a directory of its own for one run, removed with all
-// it holds when the test is done, and small file reads.
+// Files of a test: a directory of its own for one run, removed afterwards,
+// and small file reads.
 #pragma once
 
 #include <stdlib.h>
@@ -15,12 +15,12 @@ namespace tests {
 
 class TempDir {
  public:
-  // A new directory named after `prefix` in `parent`, by default $TMPDIR
-  // or /tmp. Path() is empty when it cannot be made.
-  explicit TempDir(const std::string& prefix = "menu-test", const std::string& parent = "") {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = parent.empty() ? std::string(tmp && *tmp ? tmp : "/tmp") : parent;
-    pattern += "/" + prefix + "-XXXXXX";
+  // In TMPDIR (else /tmp), or in `under` where the path must stay short (a
+  // socket file's must fit a sockaddr_un). Path() is empty when it could
+  // not be made.
+  explicit TempDir(const char* under = nullptr, const char* name = "printermenu-test") {
+    const char* tmp = under != nullptr ? under : getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + "-XXXXXX";
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempDir() {
@@ -30,8 +30,6 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::string& Path() const { return path_; }
-  // A file or directory inside it.
-  std::string At(const std::string& name) const { return path_ + "/" + name; }
 
  private:
   std::string path_;

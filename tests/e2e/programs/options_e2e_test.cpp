@@ -68,15 +68,18 @@ struct Answer {
   const char* option;
   std::string (*want)(const MenuProgram&);
   int (*lines)(const MenuProgram&);
+  // The fixture that writes the answer down once for every test, if any.
+  const char* (*fixture)(const MenuProgram&);
 };
 
 const Answer kAnswers[] = {
     {"ListIsTheCatalogueByteForByte", "--list",
      [](const MenuProgram& p) { return ExpectedList(*p.catalogue); },
-     [](const MenuProgram& p) -> int { return p.catalogue->Count; }},
+     [](const MenuProgram& p) -> int { return p.catalogue->Count; },
+     [](const MenuProgram& p) { return p.list; }},
     {"VersionIsNameAndProjectVersion", "--version",
      [](const MenuProgram& p) { return std::string(p.name) + " " + PRINTERMENU_VERSION + "\n"; },
-     [](const MenuProgram&) { return 1; }},
+     [](const MenuProgram&) { return 1; }, nullptr},
 };
 
 class Answers : public testing::TestWithParam<std::tuple<MenuProgram, Answer>> {};
@@ -89,6 +92,9 @@ TEST_P(Answers, OnStandardOutputAlone) {
   EXPECT_EQ(run.ending.code, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, c.want(p));
+  if (c.fixture != nullptr) {
+    EXPECT_EQ(run.out, ReadFile(std::string(FIXTURES) + "/" + c.fixture(p)));
+  }
   EXPECT_EQ(Lines(run.out), c.lines(p));
   lpt1.ExpectUntouched();
 }
@@ -165,7 +171,7 @@ const Refusal kRefusals[] = {
     {"two_options", {"--list", "--help"}, "'--help'"},
     {"one_option_twice", {"--version", "--version"}, "'--version'"},
     // Control characters never reach the terminal as they are.
-    {"escape_sequence", {"\x1b[7mx"}, "'\\x1B[7mx'"},
+    {"escape_sequence", {"\x1b[7mx"}, "'\\e[7mx'"},
 };
 
 class Refusals : public testing::TestWithParam<std::tuple<MenuProgram, Refusal>> {};
