@@ -10,7 +10,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -246,8 +245,8 @@ bool PrivateCupsd::Start(std::string& why) {
   }
   const double end = NowMs() + kStartMs;
   while (NowMs() < end) {
-    int status;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    Ending ended;
+    if (Reaped(pid_, ended)) {
       pid_ = -1;
       std::ifstream log(dir_ + "/log/error_log");
       std::stringstream text;

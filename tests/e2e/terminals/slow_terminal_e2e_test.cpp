@@ -166,6 +166,7 @@ class SlowTerminal {
   }
   bool Ended() const { return ending_.ended; }
   int Code() const { return ending_.code; }
+  int Signal() const { return ending_.signal; }
   double EndedMs() const { return ended_ms_; }
   double StartedMs() const { return started_ms_; }
   const std::string& Output() const { return output_; }
@@ -223,7 +224,7 @@ TEST_P(SlowTerminals, LeaveNothingOfTheAnswerForTheShell) {
       << term.Output();
   term.PumpUntil([&] { return NowMs() - term.StartedMs() >= c.esc_after_ms; },
                  c.esc_after_ms + kWaitMs);
-  const int64_t esc_ms = NowMs();
+  const double esc_ms = NowMs();
   term.Type(kEsc);
   ASSERT_TRUE(term.PumpUntil([&] { return term.Ended(); }, 2 * kNoAnswerMs + kWaitMs));
   EXPECT_EQ(term.Code(), 0);
@@ -292,6 +293,45 @@ TEST_P(BreakDuringTheWaitAtTheEnd, EndsWithCtrlCAnd255) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, BreakDuringTheWaitAtTheEnd, testing::ValuesIn(kBreakCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A signal that ends the run while the answer to the request sent at the
+// start is still on its way: the death waits for it a moment, as a normal
+// end does, and leaves nothing of it for the shell.
+struct DeathCase {
+  const char* name;
+  int sig;
+  int times;
+  int code;  // the exit code when it exits, else 0
+};
+
+const DeathCase kDeathCases[] = {
+    {"sigterm", SIGTERM, 1, 0},
+    {"sighup", SIGHUP, 1, 0},
+    {"sigquit", SIGQUIT, 1, 0},
+    {"third_sigint", SIGINT, 3, 255},
+};
+
+class DeathBeforeTheAnswer : public testing::TestWithParam<DeathCase> {};
+
+TEST_P(DeathBeforeTheAnswer, LeavesNothingForTheShell) {
+  const DeathCase& c = GetParam();
+  TempDir dir;
+  SlowTerminal term(50);
+  ASSERT_TRUE(term.Start(kProgram.path, dir.Path() + "/lpt1.out"));
+  ASSERT_TRUE(term.PumpUntil([&] { return term.Requests() == 1; }, kWaitMs)) << term.Output();
+  for (int i = 0; i < c.times; ++i) term.Kill(c.sig);
+  ASSERT_TRUE(term.PumpUntil([&] { return term.Ended(); }, kWaitMs));
+  if (c.code) {
+    EXPECT_EQ(term.Code(), c.code);
+  } else {
+    EXPECT_EQ(term.Signal(), c.sig);
+  }
+  EXPECT_TRUE(term.ModesGivenBack());
+  EXPECT_EQ(Hex(term.LeftForTheShell()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DeathBeforeTheAnswer, testing::ValuesIn(kDeathCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
