@@ -38,6 +38,7 @@ using termtest::kEsc;
 using termtest::kSpace;
 using termtest::kUp;
 using termtest::kWaitMs;
+using termtest::NowMs;
 using termtest::PtyTerminal;
 using termtest::ReadFile;
 using termtest::ReplayUntilLeft;

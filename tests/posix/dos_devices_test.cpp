@@ -29,6 +29,7 @@
 #include "platform/posix/terminal/terminal_caps.h"
 #include "tests/posix/printer_fixtures.h"
 #include "tests/support/print_servers.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -112,9 +113,7 @@ class DosDevicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);  // as the virtual PC sets it at start-up
-    char dir[] = "/tmp/dos-devices-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.empty());
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     cwd_ = cwd;
@@ -122,8 +121,6 @@ class DosDevicesTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(chdir(cwd_.c_str()), 0);
     unsetenv("LPT1");
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
   }
 
   void MapLpt1(const std::string& path) { setenv("LPT1", path.c_str(), 1); }
@@ -159,7 +156,8 @@ class DosDevicesTest : public ::testing::Test {
     return r;
   }
 
-  std::string dir_;
+  termtest::TempDir temp_;
+  const std::string& dir_ = temp_.Path();
   std::string cwd_;
   FakeHost host_;
   vpc::PosixLpt1 lpt1_{30, [this] { return host_.breaks.BreakFd(); }};
@@ -680,43 +678,47 @@ TEST_F(DosDevicesTest, AFailureAtTheEndIsTheExitCode) {
   EXPECT_EQ(ReadFile(Temp("printed")), Joined(P2200xeCatalogue, {1, 8}));
 }
 
-// Ctrl-C before the end: "^C", 255, and the command ended without end of
-// input, as `lp` must be for it to submit nothing.
-TEST_F(DosDevicesTest, CtrlCBeforeTheEndCancels) {
+// An end that is not a clean one cancels: the command ends without end of
+// input, as `lp` must for it to submit nothing. Ctrl-C before the end gives
+// "^C" and 255; a program that failed (a non-zero end) leaves nothing to
+// print either, and says nothing.
+struct CancelCase {
+  const char* name;
+  bool ctrl_c;       // Ctrl-C comes after the sends
+  uint8_t exit;      // what the program ends with
+  uint8_t code;      // what the run ends with
+  const char* said;  // on standard output
+};
+
+class DosDevicesCancelTest : public DosDevicesTest,
+                             public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(DosDevicesCancelTest, TheCommandEndsWithoutEndOfInput) {
+  const CancelCase& c = GetParam();
   const std::string clean = Temp("ended-cleanly");
   MapLpt1("|cat >/dev/null && touch '" + clean + "'");
   OpenPrinterChannel();
   bool tags[256] = {};
   tags[1] = true;
   SendTaggedCommands(P2200xeCatalogue, tags);
-  host_.breaks.Break();
+  if (c.ctrl_c) host_.breaks.Break();
   try {
-    pc::Terminate(0);
+    pc::Terminate(c.exit);
     FAIL() << "4Ch came back";
   } catch (const Ended& end) {
-    EXPECT_EQ(end.code, 255);
+    EXPECT_EQ(end.code, c.code);
   }
-  EXPECT_EQ(host_.out, "^C\r\n");
+  EXPECT_EQ(host_.out, c.said);
   EXPECT_TRUE(host_.notices.empty());
   EXPECT_FALSE(Exists(clean));
 }
 
-// Any other end cancels too: a program that failed leaves nothing to print.
-TEST_F(DosDevicesTest, ANonZeroEndCancels) {
-  const std::string clean = Temp("ended-cleanly");
-  MapLpt1("|cat >/dev/null && touch '" + clean + "'");
-  OpenPrinterChannel();
-  bool tags[256] = {};
-  tags[1] = true;
-  SendTaggedCommands(P2200xeCatalogue, tags);
-  try {
-    pc::Terminate(7);
-  } catch (const Ended& end) {
-    EXPECT_EQ(end.code, 7);
-  }
-  EXPECT_EQ(host_.out, "");
-  EXPECT_FALSE(Exists(clean));
-}
+const CancelCase kCancelCases[] = {
+    {"CtrlCBeforeTheEnd", true, 0, 255, "^C\r\n"},
+    {"NonZeroEnd", false, 7, 7, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Ends, DosDevicesCancelTest, testing::ValuesIn(kCancelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lpt1Path, FromTheEnvironmentElseDevLp0) {
   unsetenv("LPT1");

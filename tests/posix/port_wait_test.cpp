@@ -23,6 +23,8 @@
 
 #include "platform/posix/lpt1/printer_port.h"
 #include "tests/posix/printer_fixtures.h"
+#include "tests/support/child_end.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -50,13 +52,10 @@ class PortWaitTest : public testing::Test {
  protected:
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);
-    char dir[] = "/tmp/port-wait-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     if (writer_ >= 0) close(writer_);
-    EXPECT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
   // A blocking writer, as OpenPort gives it.
   int OpenWriter(const std::string& path) {
@@ -66,7 +65,8 @@ class PortWaitTest : public testing::Test {
   }
   std::string Temp(const char* name) const { return dir_ + "/" + name; }
 
-  std::string dir_;
+  termtest::TempDir temp_;
+  const std::string& dir_ = temp_.Path();
   int writer_ = -1;
 };
 
@@ -217,15 +217,7 @@ TEST_F(PortWaitTest, AWriteInterruptedEveryTimeIsNotReadyAfterTheTimeout) {
     _exit(NowMs() - start >= 950 ? kOnTime : kTooSoon);
   }
   int status = 0;
-  pid_t got = 0;
-  for (const int64_t end = NowMs() + 20000; got == 0 && NowMs() < end; usleep(10000)) {
-    got = waitpid(child, &status, WNOHANG);
-  }
-  if (got == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the write still tries after 20 s";
-  }
+  if (!termtest::ReapWithin(child, 20000, status)) FAIL() << "the write still tries after 20 s";
   close(p[0]);
   close(p[1]);
   ASSERT_TRUE(WIFEXITED(status));

@@ -324,43 +324,44 @@ TEST(RendererTest, EraseCharactersInsideARow) {
   EXPECT_EQ(After(r, a, b), "\x1b[11G\x1b[30X");
 }
 
-TEST(RendererTest, ScrollsAListRegionUp) {
-  // Rows 5..14 hold a list; it moves up a row and a new item comes in below.
-  auto list = [](int first) {
-    Screen s;
-    for (int i = 0; i < 10; ++i)
-      s.Text(5 + i, 30, 0x17, " Item number " + std::to_string(first + i) + " ");
-    return s;
+// A list that moves a row scrolls the terminal's region and draws only the
+// row that comes in.
+TEST(RendererTest, AListThatMovesARowScrollsItsRegion) {
+  struct List {
+    int top, rows, col;
+    uint8_t attr;
+    const char *before, *after;  // around each item's number
+    Screen From(int first) const {
+      Screen s;
+      for (int i = 0; i < rows; ++i)
+        s.Text(top + i, col, attr, before + std::to_string(first + i) + after);
+      return s;
+    }
   };
-  Renderer r(Traits());
-  // Black for the row that opens, region rows 6..15 (1-based), scroll up,
-  // then the new row 15.
-  EXPECT_EQ(After(r, list(1), list(2)),
-            "\x1b[40m\x1b[6;15r\x1b[S\x1b[r\x1b[15;31H\x1b[44m Item number 11 ");
-}
-
-TEST(RendererTest, ScrollsARegionDown) {
-  auto list = [](int first) {
-    Screen s;
-    for (int i = 0; i < 8; ++i) s.Text(10 + i, 0, 0x07, "Line " + std::to_string(first + i));
-    return s;
+  const List kItems{5, 10, 30, 0x17, " Item number ", " "};
+  const List kLines{10, 8, 0, 0x07, "Line ", ""};
+  const struct {
+    const char* name;
+    List list;
+    int from, to;  // the first item shown before and after
+    int colours;
+    const char* bytes;
+  } kCases[] = {
+      // Rows 5..14 move up and a new item comes in below: black for the row
+      // that opens, region rows 6..15 (1-based), scroll up, then row 15.
+      {"up", kItems, 1, 2, 16, "\x1b[40m\x1b[6;15r\x1b[S\x1b[r\x1b[15;31H\x1b[44m Item number 11 "},
+      // The pen (grey on black) fits both the opened row and the text.
+      {"down", kLines, 5, 4, 16, "\x1b[11;18r\x1b[T\x1b[r\x1b[11HLine 4"},
+      // The Linux console has no SU: an index at the region's foot.
+      {"up without SU", kItems, 1, 2, 8,
+       "\x1b[40m\x1b[6;15r\x1b[15H\x1b"
+       "D\x1b[r\x1b[15;31H\x1b[44m Item number 11 "},
   };
-  Renderer r(Traits());
-  // The pen (grey on black) fits both the opened row and the text.
-  EXPECT_EQ(After(r, list(5), list(4)), "\x1b[11;18r\x1b[T\x1b[r\x1b[11HLine 4");
-}
-
-TEST(RendererTest, ScrollWithoutScrollUpUsesIndexOnLinuxConsole) {
-  auto list = [](int first) {
-    Screen s;
-    for (int i = 0; i < 10; ++i)
-      s.Text(5 + i, 30, 0x17, " Item number " + std::to_string(first + i) + " ");
-    return s;
-  };
-  Renderer r(Traits(25, 80, 8));
-  EXPECT_EQ(After(r, list(1), list(2)),
-            "\x1b[40m\x1b[6;15r\x1b[15H\x1b"
-            "D\x1b[r\x1b[15;31H\x1b[44m Item number 11 ");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Renderer r(Traits(25, 80, c.colours));
+    EXPECT_EQ(After(r, c.list.From(c.from), c.list.From(c.to)), c.bytes);
+  }
 }
 
 TEST(RendererTest, CursorHiddenAndShown) {

@@ -14,6 +14,7 @@
 #include "platform/posix/lpt1/posix_lpt1.h"
 #include "platform/posix/terminal/terminal_host.h"
 #include "tests/posix/printer_fixtures.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/vterm_screen.h"
 
 namespace vpc {
@@ -324,15 +325,8 @@ TEST_F(VirtualPcTest, AStatusTakenAwayLeavesTheScreensLastRowAsItIs) {
 // whether the break came before the write or while it waited.
 class VirtualPcPrinterTest : public VirtualPcTest {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/vpc-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override {
-    unsetenv("LPT1");
-    EXPECT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+  void TearDown() override { unsetenv("LPT1"); }
   uint16_t OpenLpt1() {
     pc::Registers r;
     r.ax = 0x3C00;
@@ -356,7 +350,8 @@ class VirtualPcPrinterTest : public VirtualPcTest {
     ADD_FAILURE() << "the write came back, carry " << r.carry << " ax " << r.ax;
     return {};
   }
-  std::string dir_;
+  termtest::TempDir temp_;
+  const std::string& dir_ = temp_.Path();
 };
 
 TEST_F(VirtualPcPrinterTest, CtrlCBeforeAWriteSendsNothing) {

@@ -16,9 +16,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/child_end.h"
 
 extern char** environ;
 
@@ -165,9 +166,7 @@ HangingPort::~HangingPort() {
 SilentScheduler::SilentScheduler() {
   tcp_ = BindLoopback();
   if (tcp_ >= 0 && listen(tcp_, 64) == 0) port_ = BoundPort(tcp_);
-  char pattern[] = "/tmp/silent-cups-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return;
-  dir_ = pattern;
+  if (dir_.empty()) return;
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
   const std::string path = dir_ + "/cups.sock";
@@ -183,8 +182,6 @@ SilentScheduler::SilentScheduler() {
 SilentScheduler::~SilentScheduler() {
   if (tcp_ >= 0) close(tcp_);
   if (unix_ >= 0) close(unix_);
-  std::error_code ignored;
-  if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
 }
 
 std::string SilentScheduler::TcpServer() const {
@@ -197,21 +194,14 @@ bool CupsInstalled() {
 }
 
 PrivateCupsd::PrivateCupsd() {
-  // A short path: the socket file's name must fit a sockaddr_un.
-  char pattern[] = "/tmp/cupsd-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return;
-  dir_ = pattern;
+  if (dir_.empty()) return;
   // Open to the scheduler's own user (lp, when it runs as root), which
   // runs the backends.
   chmod(dir_.c_str(), 0755);
   socket_ = dir_ + "/cups.sock";
 }
 
-PrivateCupsd::~PrivateCupsd() {
-  Stop();
-  std::error_code ignored;
-  if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-}
+PrivateCupsd::~PrivateCupsd() { Stop(); }
 
 bool PrivateCupsd::Start(std::string& why) {
   if (dir_.empty()) {
@@ -290,16 +280,8 @@ void PrivateCupsd::Stop() {
   if (pid_ < 0) return;
   kill(pid_, SIGTERM);
   Resume();  // a paused one takes the signal only once it goes on
-  const int64_t end = NowMs() + kStopMs;
   int status;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
-    if (NowMs() >= end) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      break;
-    }
-    usleep(10000);
-  }
+  termtest::ReapWithin(pid_, kStopMs, status);
   pid_ = -1;
 }
 

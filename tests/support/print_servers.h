@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace printers {
 
 // A TCP listener on 127.0.0.1, an ephemeral port, serving one connection at
@@ -99,7 +101,8 @@ class SilentScheduler {
   int tcp_ = -1;
   int unix_ = -1;
   int port_ = 0;
-  std::string dir_;
+  termtest::TempDir folder_{"/tmp", "silent-cups"};
+  const std::string& dir_ = folder_.Path();
   std::string socket_;
 };
 
@@ -144,7 +147,9 @@ class PrivateCupsd {
  private:
   std::string Environment() const;  // the clients' variables, as an env(1) prefix
 
-  std::string dir_;
+  // A short path: the socket file's name must fit a sockaddr_un.
+  termtest::TempDir folder_{"/tmp", "cupsd-test"};
+  const std::string& dir_ = folder_.Path();
   std::string socket_;
   pid_t pid_ = -1;
 };

@@ -15,9 +15,12 @@ namespace termtest {
 
 class TempDir {
  public:
-  TempDir() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/menu-e2e-XXXXXX";
+  // In TMPDIR (else /tmp), or in `under` where the path must stay short (a
+  // socket file's must fit a sockaddr_un). Path() is empty when it could
+  // not be made.
+  explicit TempDir(const char* under = nullptr, const char* name = "printermenu-test") {
+    const char* tmp = under != nullptr ? under : getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + "-XXXXXX";
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempDir() {

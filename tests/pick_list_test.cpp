@@ -1,3 +1,5 @@
+#include "textui/pick_list.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +13,6 @@
 #include "tests/support/bios_mouse.h"
 #include "tests/support/pick_items.h"
 #include "textui/keys.h"
-#include "textui/pick_list.h"
 #include "textui/pick_run.h"
 
 namespace {
