@@ -62,6 +62,8 @@ bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const t
     char buf[512];
     ssize_t got = read(in_fd, buf, sizeof buf);
     if (got < 0 && errno == EINTR) continue;
+    // Nothing, and no hang-up: a Ctrl-C took away what poll saw.
+    if (got == 0 && !(fds[0].revents & (POLLHUP | POLLERR))) continue;
     if (got <= 0) break;
     bytes.assign(buf, static_cast<size_t>(got));
     replies.Take(bytes, MonotonicMs());

@@ -23,14 +23,17 @@ namespace vpc {
 namespace {
 
 // Our modes: no echo, no line editing, no input translation or flow
-// control, output as we send it; Ctrl-C and Ctrl-Z stay signals.
+// control, output as we send it; Ctrl-C and Ctrl-Z stay signals. A read
+// never waits (VMIN 0): the terminal drops what it holds when Ctrl-C is
+// typed, so input that poll saw may be gone by the read, which must not
+// then wait for the next key.
 termios RawModes(const termios& from) {
   termios t = from;
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   t.c_lflag |= ISIG;
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  t.c_cc[VMIN] = 1;
+  t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
   return t;
 }
@@ -171,7 +174,8 @@ TerminalEvents TtySession::Wait(int timeout_ms, std::string* input) {
       }
       RaiseSignalKeys(bytes);
       *input += bytes;
-    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+    } else if (got == 0 ? (fds[0].revents & (POLLHUP | POLLERR)) != 0
+                        : errno != EINTR && errno != EAGAIN) {
       DieBy(SIGHUP);  // the terminal has gone away: as a hang-up would
     }
   }
