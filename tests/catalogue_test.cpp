@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <fstream>
 #include <string>
-#include <utility>
+
+#include "printer_table.h"
 
 namespace {
 
@@ -16,121 +17,51 @@ std::string Str(const ShortText<N>& t) {
 const CommandCatalogue& P22 = P2200xeCatalogue;
 const CommandCatalogue& KX = KxP1180Catalogue;
 
-struct EntryCase {
+// A printer of the table and its catalogue.
+struct Printer {
   const CommandCatalogue* catalogue;
-  int number;
-  const char* label;
-  std::string bytes;
+  const char* stem;
 };
+#define PRINTER_ROW(program, model, stem, dos, catalogue) {&catalogue, stem},
+const Printer kPrinters[] = {PRINTERMENU_PRINTER_ROWS};
+#undef PRINTER_ROW
 
-// Every entry of both printers: label and the exact bytes written.
-const EntryCase kEntryCases[] = {
-    {&P22, 1, "Form Feed", "\x0C"},
-    {&P22, 2, "Line Feed", "\x0A"},
-    {&P22, 3, "Reset Printer", "\x1C\x40"},
-    {&P22, 4, "Cancel", "\x18"},
-    {&P22, 5, "10 cpi", "\x1B\x50"},
-    {&P22, 6, "12 cpi", "\x1B\x4D"},
-    {&P22, 7, "12 cpi draft", {"\x1C\x53\x00\x1B\x78\x00\x1B\x4D", 8}},
-    {&P22, 8, "12 cpi hi-speed draft", {"\x1C\x53\x01\x1B\x78\x00\x1B\x4D", 8}},
-    {&P22, 9, "15 cpi", "\x1B\x67"},
-    {&P22, 10, "17 cpi/Compressed On", "\x0F"},
-    {&P22, 11, "Compressed Off", "\x12"},
-    {&P22, 12, "20 cpi", "\x1B\x21\x05"},
-    {&P22, 13, "IBM Graphics On", "\x1B\x74\x01"},
-    {&P22, 14, "IBM Graphics Off", {"\x1B\x74\x00", 3}},
-    {&P22, 15, "LQ", "\x1B\x78\x01"},
-    {&P22, 16, "Draft", {"\x1B\x78\x00", 3}},
-    {&P22, 17, "Courier", {"\x1B\x6B\x00", 3}},
-    {&P22, 18, "ITC Souvenir 10", "\x1B\x78\x01\x1B\x50\x1B\x6B\x0F"},
-    {&P22, 19, "Fast Focus 10", "\x1B\x78\x01\x1B\x50\x1B\x6B\x32"},
-    {&P22, 20, "Fast Focus 12", "\x1B\x78\x01\x1B\x4D\x1B\x6B\x33"},
-    {&P22, 21, "Prestige Elite 12", "\x1B\x78\x01\x1B\x6B\x13"},
-    {&P22, 22, "Helvetica 10 point PS", "\x1B\x78\x01\x1B\x70\x01\x1B\x6B\x10"},
-    {&P22, 23, "Times 10 point PS", "\x1B\x78\x01\x1B\x70\x01\x1B\x6B\x12"},
-    {&P22, 24, "Bold PS", "\x1B\x78\x01\x1B\x70\x01\x1B\x6B\x22"},
-    {&P22, 25, "Italics On", "\x1B\x34"},
-    {&P22, 26, "Italics Off", "\x1B\x35"},
-    {&P22, 27, "Double High On", "\x1C\x56\x01"},
-    {&P22, 28, "Double High Off", {"\x1C\x56\x00", 3}},
-    {&P22, 29, "Double Wide On", "\x1B\x57\x01"},
-    {&P22, 30, "Double Wide Off", {"\x1B\x57\x00", 3}},
-    {&P22, 31, "PS On", "\x1B\x70\x01"},
-    {&P22, 32, "PS Off", {"\x1B\x70\x00", 3}},
-    {&P22, 33, "Emphasized On", "\x1B\x45"},
-    {&P22, 34, "Emphasized Off", "\x1B\x46"},
-    {&P22, 35, "Underlined On", "\x1B\x2D\x01"},
-    {&P22, 36, "Underlined Off", {"\x1B\x2D\x00", 3}},
-    {&P22, 37, "Double-Strike On", "\x1B\x47"},
-    {&P22, 38, "Double-Strike Off", "\x1B\x48"},
-    {&P22, 39, "Skip Perf On", "\x1B\x4E\x04"},
-    {&P22, 40, "Skip Perf Off", "\x1B\x4F"},
-    {&P22, 41, "Subscript On", "\x1B\x53\x01"},
-    {&P22, 42, "Superscript On", {"\x1B\x53\x00", 3}},
-    {&P22, 43, "Sub/Superscript Off", "\x1B\x54"},
-    {&P22, 44, "8 lpi", "\x1B\x30"},
-    {&P22, 45, "6 lpi", "\x1B\x32"},
-
-    {&KX, 1, "Form Feed", "\x0C"},
-    {&KX, 2, "Line Feed", "\x0A"},
-    {&KX, 3, "Reset Printer", "\x1B\x40"},
-    {&KX, 4, "Cancel", "\x18"},
-    {&KX, 5, "10 cpi", "\x1B\x50"},
-    {&KX, 6, "12 cpi", "\x1B\x4D"},
-    {&KX, 7, "15 cpi", "\x1B\x67"},
-    {&KX, 8, "17 cpi (compressed) On", "\x0F"},
-    {&KX, 9, "Compressed Off", "\x12"},
-    {&KX, 10, "20 cpi", "\x1B\x4D\x0F"},
-    {&KX, 11, "IBM Graphics On", "\x1B\x74\x01"},
-    {&KX, 12, "IBM Graphics Off", {"\x1B\x74\x00", 3}},
-    {&KX, 13, "IBM Char Set 1", "\x1B\x37"},
-    {&KX, 14, "IBM Char Set 2", "\x1B\x36"},
-    {&KX, 15, "NLQ On", "\x1B\x78\x01"},
-    {&KX, 16, "NLQ Off", {"\x1B\x78\x00", 3}},
-    {&KX, 17, "NLQ Courier", {"\x1B\x6B\x00", 3}},
-    {&KX, 18, "NLQ Sans Serif", "\x1B\x6B\x01"},
-    {&KX, 19, "NLQ Prestige", "\x1B\x6B\x03"},
-    {&KX, 20, "NLQ Bold PS", "\x1B\x6B\x03"},
-    {&KX, 21, "Italics On", "\x1B\x34"},
-    {&KX, 22, "Italics Off", "\x1B\x35"},
-    {&KX, 23, "Double High On", "\x1B\x77\x01"},
-    {&KX, 24, "Double High Off", {"\x1B\x77\x00", 3}},
-    {&KX, 25, "Double Wide On", "\x1B\x57\x01"},
-    {&KX, 26, "Double Wide Off", {"\x1B\x57\x00", 3}},
-    {&KX, 27, "PS On", "\x1B\x70\x01"},
-    {&KX, 28, "PS Off", {"\x1B\x70\x00", 3}},
-    {&KX, 29, "Emphasized On", "\x1B\x45"},
-    {&KX, 30, "Emphasized Off", "\x1B\x46"},
-    {&KX, 31, "Underlined On", "\x1B\x2D\x01"},
-    {&KX, 32, "Underlined Off", {"\x1B\x2D\x00", 3}},
-    {&KX, 33, "Double-Strike On", "\x1B\x47"},
-    {&KX, 34, "Double-Strike Off", "\x1B\x48"},
-    {&KX, 35, "Skip Perf On", "\x1B\x4E\x08"},
-    {&KX, 36, "Skip Perf Off", "\x1B\x4F"},
-    {&KX, 37, "Subscript On", "\x1B\x53\x01"},
-    {&KX, 38, "Superscript On", {"\x1B\x53\x00", 3}},
-    {&KX, 39, "Sub/Superscript Off", "\x1B\x54"},
-    {&KX, 40, "8 lpi", "\x1B\x30"},
-    {&KX, 41, "7/72\" spacing", "\x1B\x31"},
-    {&KX, 42, "6 lpi", "\x1B\x32"},
-};
-
-TEST(Catalogues, EveryEntryHasItsLabelAndBytes) {
-  ASSERT_EQ(std::size(kEntryCases), 87u);
-  std::set<std::pair<const CommandCatalogue*, int>> seen;
-  for (const EntryCase& c : kEntryCases) {
-    SCOPED_TRACE(std::string(c.catalogue->Model) + " entry " + std::to_string(c.number));
-    const auto number = static_cast<uint8_t>(c.number);
-    EXPECT_EQ(Str(EntryLabel(*c.catalogue, number)), c.label);
-    EXPECT_EQ(Str(BuildSequence(*c.catalogue, number)), c.bytes);
-    EXPECT_TRUE(seen.insert({c.catalogue, c.number}).second) << "listed twice";
+std::string Hex(const ControlSequence& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s;
+  for (uint8_t k = 0; k < bytes.Length(); ++k) {
+    if (k > 0) s += ' ';
+    s += digits[bytes.chars[k] >> 4];
+    s += digits[bytes.chars[k] & 15];
   }
-  // The table above covers each catalogue whole, and nothing lies beyond it.
+  return s;
+}
+
+// Every entry of every printer, its label and the exact bytes written, as
+// its fixture gives them in --list form: number, label, bytes in hex.
+TEST(Catalogues, EveryEntryHasItsLabelAndBytes) {
+  for (const Printer& p : kPrinters) {
+    const CommandCatalogue& c = *p.catalogue;
+    std::ifstream list(std::string(FIXTURES) + "/" + p.stem + "_list.txt");
+    ASSERT_TRUE(list.is_open()) << p.stem;
+    int rows = 0;
+    for (std::string line; std::getline(list, line);) {
+      ++rows;
+      SCOPED_TRACE(std::string(c.Model) + ": " + line);
+      const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+      ASSERT_NE(tab2, std::string::npos);
+      ASSERT_EQ(line.substr(0, tab1), std::to_string(rows)) << "numbered in order";
+      const auto number = static_cast<uint8_t>(rows);
+      EXPECT_EQ(Str(EntryLabel(c, number)), line.substr(tab1 + 1, tab2 - tab1 - 1));
+      EXPECT_EQ(Hex(BuildSequence(c, number)), line.substr(tab2 + 1));
+    }
+    // The fixture covers the catalogue whole, and nothing lies beyond it.
+    EXPECT_EQ(rows, c.Count) << c.Model;
+    EXPECT_EQ(BuildSequence(c, static_cast<uint8_t>(c.Count + 1)).Length(), 0);
+    EXPECT_EQ(EntryLabel(c, 0).Length(), 0);
+  }
   EXPECT_EQ(P22.Count, 45);
   EXPECT_EQ(KX.Count, 42);
-  EXPECT_EQ(seen.size(), size_t{P22.Count} + KX.Count);
-  EXPECT_EQ(BuildSequence(P22, 46).Length(), 0);
-  EXPECT_EQ(EntryLabel(KX, 0).Length(), 0);
 }
 
 TEST(Catalogues, ModelsAreTheListTitles) {

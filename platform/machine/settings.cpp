@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/machine/notice_text.h"
+
 namespace vpc {
 namespace {
 
@@ -16,6 +18,13 @@ constexpr AdapterWord kAdapters[] = {{"vga", Adapter::kVga},
                                      {"ega", Adapter::kEga},
                                      {"cga", Adapter::kCga},
                                      {"mono", Adapter::kMono}};
+
+const char* AdapterWordOf(Adapter adapter) {
+  for (const AdapterWord& a : kAdapters) {
+    if (a.adapter == adapter) return a.word;
+  }
+  return "";
+}
 
 const char* Value(const Environment& env, const char* name) {
   const char* v = env(name);
@@ -43,13 +52,13 @@ bool ReadSwitch(const char* text, bool& out) {
   return true;
 }
 
-std::string Bad(const char* name, const char* value, const char* allowed) {
-  return std::string(name) + "=" + value + " is not understood; use " + allowed;
+std::string Bad(const char* name, const char* value, const char* allowed, bool utf8) {
+  return std::string(name) + "=" + NoticeText(value, utf8) + " is not understood; use " + allowed;
 }
 
 }  // namespace
 
-bool ReadSettings(const Environment& env, Settings& s, std::string& error) {
+bool ReadSettings(const Environment& env, bool utf8, Settings& s, std::string& error) {
   s = Settings{};
   if (const char* v = Value(env, "VPC_ADAPTER")) {
     bool found = false;
@@ -60,7 +69,7 @@ bool ReadSettings(const Environment& env, Settings& s, std::string& error) {
       }
     }
     if (!found) {
-      error = Bad("VPC_ADAPTER", v, "vga, ega, cga or mono");
+      error = Bad("VPC_ADAPTER", v, "vga, ega, cga or mono", utf8);
       return false;
     }
     s.adapter_chosen = true;
@@ -68,14 +77,14 @@ bool ReadSettings(const Environment& env, Settings& s, std::string& error) {
   if (const char* v = Value(env, "VPC_ROWS")) {
     int rows = 0;
     if (!ReadNumber(v, 25, 50, rows) || (rows != 25 && rows != 43 && rows != 50)) {
-      error = Bad("VPC_ROWS", v, "25, 43 or 50");
+      error = Bad("VPC_ROWS", v, "25, 43 or 50", utf8);
       return false;
     }
     s.rows = rows;
   }
   if (const char* v = Value(env, "VPC_MOUSE")) {
     if (!ReadSwitch(v, s.mouse)) {
-      error = Bad("VPC_MOUSE", v, "on or off");
+      error = Bad("VPC_MOUSE", v, "on or off", utf8);
       return false;
     }
   }
@@ -83,19 +92,19 @@ bool ReadSettings(const Environment& env, Settings& s, std::string& error) {
     if (!ReadNumber(v, 0, kEscDelayMaxMs, s.esc_delay_ms)) {
       const std::string range =
           "a number of milliseconds from 0 to " + std::to_string(kEscDelayMaxMs);
-      error = Bad("VPC_ESC_DELAY", v, range.c_str());
+      error = Bad("VPC_ESC_DELAY", v, range.c_str(), utf8);
       return false;
     }
   }
   if (const char* v = Value(env, "VPC_BLINK")) {
     if (!ReadSwitch(v, s.blink)) {
-      error = Bad("VPC_BLINK", v, "on or off");
+      error = Bad("VPC_BLINK", v, "on or off", utf8);
       return false;
     }
   }
   if (const char* v = Value(env, "VPC_LPT1_TIMEOUT")) {
     if (!ReadNumber(v, 0, kMaxLpt1TimeoutS, s.lpt1_timeout_s)) {
-      error = Bad("VPC_LPT1_TIMEOUT", v, "a number of seconds from 0 (for ever) to 86400");
+      error = Bad("VPC_LPT1_TIMEOUT", v, "a number of seconds from 0 (for ever) to 86400", utf8);
       return false;
     }
   }
@@ -107,14 +116,24 @@ void FitAdapterToTerminal(Settings& s, int terminal_colours, bool no_color) {
   if (!s.adapter_chosen && (terminal_colours < 8 || no_color)) s.adapter = Adapter::kMono;
 }
 
-void FitRowsToAdapter(Settings& s, std::string& notice) {
-  bool fits =
-      s.rows == 25 || s.adapter == Adapter::kVga || (s.adapter == Adapter::kEga && s.rows == 43);
-  if (fits) return;
+bool CheckRowsFitAdapter(const Settings& s, std::string& error) {
+  const char* allowed = s.adapter == Adapter::kVga   ? "25, 43 or 50"
+                        : s.adapter == Adapter::kEga ? "25 or 43"
+                                                     : "25";
+  if (s.rows == 25 || s.adapter == Adapter::kVga || (s.adapter == Adapter::kEga && s.rows == 43))
+    return true;
   const char* article = s.adapter == Adapter::kEga ? "an " : "a ";
-  notice = std::string(article) + AdapterName(s.adapter) + " adapter cannot show " +
-           std::to_string(s.rows) + " rows; 25 rows were shown";
-  s.rows = 25;
+  const std::string adapter = std::string(article) + AdapterName(s.adapter) + " adapter";
+  error = "VPC_ROWS=" + std::to_string(s.rows) + " cannot be shown on " + adapter;
+  if (s.adapter_chosen) {
+    error += std::string(" (VPC_ADAPTER=") + AdapterWordOf(s.adapter) + "); use " + allowed;
+  } else {
+    // Chosen by itself: say why, and how to have the rows.
+    error +=
+        ", chosen as the terminal shows no colour or NO_COLOR is set; use 25, or "
+        "VPC_ADAPTER=vga";
+  }
+  return false;
 }
 
 const char* AdapterName(Adapter adapter) {

@@ -5,7 +5,8 @@
 //                  is chosen by itself when the terminal shows no colour
 //                  (terminfo colors below 8, or NO_COLOR set).
 //   VPC_ROWS       25 (default), 43 or 50 text rows. An EGA shows 25 or 43, a
-//                  VGA all three; CGA and mono always show 25.
+//                  VGA all three; CGA and mono only 25: other pairs are
+//                  refused as a bad value is.
 //   VPC_MOUSE      on (default) or off. Even when on, the mouse is there only
 //                  if the terminal reports one (terminfo kmous).
 //   VPC_ESC_DELAY  milliseconds: how long a lone Esc waits for the rest of a
@@ -44,16 +45,18 @@ struct Settings {
 using Environment = std::function<const char*(const char*)>;
 
 // Reads the VPC_* variables (unset or empty ones keep their defaults). On a
-// value it does not know, returns false and says why in `error`.
-bool ReadSettings(const Environment& env, Settings& settings, std::string& error);
+// value it does not know, returns false and says why in `error`, the value
+// shown as NoticeText shows it (`utf8`: the user's terminal shows UTF-8).
+bool ReadSettings(const Environment& env, bool utf8, Settings& settings, std::string& error);
 
 // Without VPC_ADAPTER, a terminal that shows no colour (or NO_COLOR set)
 // gets the monochrome adapter.
 void FitAdapterToTerminal(Settings& settings, int terminal_colours, bool no_color);
 
-// The rows the adapter can show: 25 on CGA and mono, 25 or 43 on EGA. A
-// setting the adapter cannot show becomes 25, with a line for the user.
-void FitRowsToAdapter(Settings& settings, std::string& notice);
+// Whether the adapter (given, or chosen for the terminal) can show the
+// rows: 25 on CGA and mono, 25 or 43 on EGA, any on VGA. When not, says
+// why in `error`.
+bool CheckRowsFitAdapter(const Settings& settings, std::string& error);
 
 const char* AdapterName(Adapter adapter);
 

@@ -36,7 +36,9 @@ VPC_ROWS=25|43|50, VPC_MOUSE=on|off, VPC_BLINK=on|off, VPC_ESC_DELAY=0..50
 
 Exit status: 0 done, also with nothing tagged; 1 no usable terminal, a bad
 setting or a bad argument; 2 to 162 the printer refused a command (the DOS
-error number, after "Runtime error NNN at EEEE:FFFF."); 255 Ctrl-C.
+error number, after "Runtime error NNN at EEEE:FFFF."), or LPT1 failed only
+at the end (a CUPS job, a connection, a command: the number, with a notice
+on standard error); 255 Ctrl-C.
 
 The manual: man @NAME@
 )";

@@ -26,29 +26,14 @@ constexpr int kNoTerminalExit = 1;
 constexpr int kBadArgumentExit = 1;
 constexpr int kRun = -1;
 
+// Text from outside (an argument, a setting, TERM) as it may be shown on the
+// user's terminal: as LPT1's text is.
+std::string Shown(const std::string& text) { return vpc::NoticeText(text, vpc::LocaleIsUtf8()); }
+
 std::string ProgramName(const char* argv0) {
   if (argv0 == nullptr || *argv0 == '\0') return "program";
   const char* slash = std::strrchr(argv0, '/');
-  return slash ? slash + 1 : argv0;
-}
-
-// An argument as it may be shown on the user's terminal: control characters
-// escaped, a long one cut short.
-std::string Shown(const char* arg) {
-  constexpr size_t kMaxShown = 60;
-  std::string shown;
-  for (const char* c = arg; *c != '\0'; ++c) {
-    if (shown.size() >= kMaxShown) return shown + "...";
-    const auto byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      shown += hex;
-    } else {
-      shown += *c;
-    }
-  }
-  return shown;
+  return Shown(slash ? slash + 1 : argv0);
 }
 
 bool IsOption(const char* arg) {
@@ -114,14 +99,15 @@ namespace vpc {
 }  // namespace vpc
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");  // what text the terminal shows, for refusals too
   if (const int code = AnswerCommandLine(argc, argv); code != kRun) return code;
-  std::setlocale(LC_CTYPE, "");
   const std::string program = ProgramName(argv[0]);
   vpc::IgnoreBrokenPipes();
 
   vpc::Settings settings;
   std::string error;
-  if (!vpc::ReadSettings([](const char* name) { return std::getenv(name); }, settings, error)) {
+  if (!vpc::ReadSettings([](const char* name) { return std::getenv(name); }, vpc::LocaleIsUtf8(),
+                         settings, error)) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
     return kNoTerminalExit;
   }
@@ -129,14 +115,16 @@ int main(int argc, char** argv) {
   static vpc::TtySession tty;
   std::string why;
   if (!tty.Open(why)) {
-    std::fprintf(stderr, "%s: needs a terminal (%s)\n", program.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: needs a terminal (%s)\n", program.c_str(), Shown(why).c_str());
     return kNoTerminalExit;
   }
   const vpc::TerminalCaps& caps = tty.Caps();
   const char* no_color = std::getenv("NO_COLOR");
   vpc::FitAdapterToTerminal(settings, caps.colours, no_color != nullptr && *no_color != '\0');
-  std::string notice;
-  vpc::FitRowsToAdapter(settings, notice);
+  if (!vpc::CheckRowsFitAdapter(settings, error)) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    return kNoTerminalExit;
+  }
   const bool mouse =
       settings.mouse && caps.mouse &&
       !vpc::InsideGnuScreen(std::getenv("TERM"), std::getenv("STY"), std::getenv("TMUX"));
@@ -157,7 +145,6 @@ int main(int argc, char** argv) {
   if (trace.IsOpen()) host.TraceInput(&trace);
   static vpc::PosixLpt1 lpt1(settings.lpt1_timeout_s, [] { return tty.EventFd(); });
   static vpc::VirtualPc machine(settings, mouse, host, lpt1);
-  if (!notice.empty()) machine.Notice(notice);
   pc::SetPc(machine);
   ProgramMain();
   pc::Terminate(0);

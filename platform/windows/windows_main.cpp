@@ -56,7 +56,9 @@ int main(int, char** argv) {
   const std::string program = ProgramName(argv[0]);
   vpc::Settings settings;
   std::string error;
-  if (!vpc::ReadSettings([](const char* name) { return std::getenv(name); }, settings, error)) {
+  // Values are shown as the host's notices are: not as UTF-8.
+  if (!vpc::ReadSettings([](const char* name) { return std::getenv(name); }, false, settings,
+                         error)) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
     return kNoConsoleExit;
   }
@@ -76,13 +78,16 @@ int main(int, char** argv) {
   // The console shows sixteen colours; NO_COLOR asks for none.
   const char* no_color = std::getenv("NO_COLOR");
   vpc::FitAdapterToTerminal(settings, 16, no_color != nullptr && *no_color != '\0');
-  std::string notice;
-  vpc::FitRowsToAdapter(settings, notice);
+  if (!vpc::CheckRowsFitAdapter(settings, error)) {
+    input.Close();
+    screen.Close();
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    return kNoConsoleExit;
+  }
 
   static winpc::WindowsLpt1 lpt1(settings.lpt1_timeout_s, program);
   static winpc::WindowsHost host(program, screen, input, lpt1.Kept());
   static vpc::VirtualPc machine(settings, mouse, host, lpt1);
-  if (!notice.empty()) machine.Notice(notice);
   pc::SetPc(machine);
   ProgramMain();
   pc::Terminate(0);

@@ -19,33 +19,32 @@ from dosbox_harness import DosBox, ExpectedScreen, dosbox_path
 
 SKIP = 77
 
-P2200 = "P2200MNU.COM"
-KX1180 = "KX1180MN.COM"
 PROBE = "PROBE.COM"
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# Bytes of each catalogue entry, in list order, as the printers' manuals
-# give them.
-P2200_BYTES = [
-    "0C", "0A", "1C 40", "18", "1B 50", "1B 4D", "1C 53 00 1B 78 00 1B 4D",
-    "1C 53 01 1B 78 00 1B 4D", "1B 67", "0F", "12", "1B 21 05", "1B 74 01", "1B 74 00",
-    "1B 78 01", "1B 78 00", "1B 6B 00", "1B 78 01 1B 50 1B 6B 0F", "1B 78 01 1B 50 1B 6B 32",
-    "1B 78 01 1B 4D 1B 6B 33", "1B 78 01 1B 6B 13", "1B 78 01 1B 70 01 1B 6B 10",
-    "1B 78 01 1B 70 01 1B 6B 12", "1B 78 01 1B 70 01 1B 6B 22", "1B 34", "1B 35", "1C 56 01",
-    "1C 56 00", "1B 57 01", "1B 57 00", "1B 70 01", "1B 70 00", "1B 45", "1B 46", "1B 2D 01",
-    "1B 2D 00", "1B 47", "1B 48", "1B 4E 04", "1B 4F", "1B 53 01", "1B 53 00", "1B 54", "1B 30",
-    "1B 32",
-]
-KX1180_BYTES = [
-    "0C", "0A", "1B 40", "18", "1B 50", "1B 4D", "1B 67", "0F", "12", "1B 4D 0F", "1B 74 01",
-    "1B 74 00", "1B 37", "1B 36", "1B 78 01", "1B 78 00", "1B 6B 00", "1B 6B 01", "1B 6B 03",
-    "1B 6B 03", "1B 34", "1B 35", "1B 77 01", "1B 77 00", "1B 57 01", "1B 57 00", "1B 70 01",
-    "1B 70 00", "1B 45", "1B 46", "1B 2D 01", "1B 2D 00", "1B 47", "1B 48", "1B 4E 08", "1B 4F",
-    "1B 53 01", "1B 53 00", "1B 54", "1B 30", "1B 31", "1B 32",
-]
-PROGRAMS = {
-    "p2200": (P2200, P2200_BYTES, "p2200_first_screen.txt"),
-    "kx1180": (KX1180, KX1180_BYTES, "kx1180_first_screen.txt"),
-}
+
+def read_printers():
+    """The printers' table (cmake/printers.cmake): for each stem its DOS
+    program, its entries' bytes in list order from its --list fixture (the
+    bytes every test holds the printer to), and its first-screen fixture."""
+    row = re.compile(r'^\s*"(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)"\s*$')
+    printers = {}
+    with open(os.path.join(ROOT, "cmake", "printers.cmake"), encoding="utf-8") as table:
+        for line in table:
+            m = row.match(line)
+            if not m:
+                continue
+            _, _, stem, dos, _ = m.groups()
+            listed = os.path.join(ROOT, "tests", "fixtures", f"{stem}_list.txt")
+            with open(listed, encoding="utf-8") as f:
+                entries = [entry.rstrip("\n").split("\t")[2] for entry in f]
+            printers[stem] = (dos, entries, f"{stem}_first_screen.txt")
+    return printers
+
+
+PROGRAMS = read_printers()
+P2200, P2200_BYTES, _ = PROGRAMS["p2200"]
+KX1180, KX1180_BYTES, _ = PROGRAMS["kx1180"]
 # Which display each machine gives: colour at B800h, or monochrome at B000h.
 MACHINES = {"svga_s3": "colour", "cga": "colour", "hercules": "mono"}
 NORMAL_CURSOR = {"colour": (6, 7), "mono": (12, 13)}
@@ -420,7 +419,7 @@ def ran(r):
 
 @case
 def hole_too_small(ctx):
-    for program in (P2200, KX1180):
+    for program, _, _ in PROGRAMS.values():
         r, _ = run_in_hole(ctx, program, 16 * 1024 // PARAGRAPH, ["Esc"])
         check(r.exit_code == 1, f"{program}: exit code {r.exit_code}, want 1")
         check(r.output == NOT_ENOUGH_MEMORY, f"{program}: output {r.output!r}")

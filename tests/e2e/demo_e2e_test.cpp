@@ -275,24 +275,27 @@ TEST(DemoE2e, ResizeRedrawsEverything) {
   EXPECT_EQ(demo.pty.CellAt(2, 14).glyph, "┌");
 }
 
-TEST(DemoE2e, NoticesAppearAfterTheTerminalIsGivenBack) {
-  Demo demo(Demo::Env{{"VPC_ADAPTER", "cga"}, {"VPC_ROWS", "50"}});
-  ASSERT_TRUE(demo.Ready());
-  demo.pty.Send(" ");
-  ASSERT_TRUE(demo.pty.WaitForEnd(kWaitMs));
-  EXPECT_EQ(demo.pty.End().code, 0);
-  size_t left = demo.pty.Output().rfind("\x1b[?1049l");
-  ASSERT_NE(left, std::string::npos);
-  EXPECT_NE(demo.pty.Output().find("textui_demo: a CGA adapter cannot show 50 rows", left),
-            std::string::npos);
-}
-
-TEST(DemoE2e, ASettingItDoesNotKnowIsRefusedBeforeAnythingIsSent) {
-  Demo demo(Demo::Env{{"VPC_ROWS", "42"}});
-  ASSERT_TRUE(demo.pty.WaitForEnd(kWaitMs));
-  EXPECT_EQ(demo.pty.End().code, 1);
-  EXPECT_NE(demo.pty.Output().find("VPC_ROWS=42"), std::string::npos);
-  EXPECT_EQ(demo.pty.Output().find('\x1b'), std::string::npos);
+TEST(DemoE2e, ASettingItCannotUseIsRefusedBeforeAnythingIsSent) {
+  struct Case {
+    Demo::Env env;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{{"VPC_ROWS", "42"}}, "textui_demo: VPC_ROWS=42 is not understood"},
+      // Rows the adapter cannot show, given or chosen for a terminal without colour.
+      {{{"VPC_ADAPTER", "cga"}, {"VPC_ROWS", "50"}},
+       "textui_demo: VPC_ROWS=50 cannot be shown on a CGA adapter"},
+      {{{"NO_COLOR", "1"}, {"VPC_ROWS", "43"}},
+       "textui_demo: VPC_ROWS=43 cannot be shown on a monochrome adapter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    Demo demo(c.env);
+    ASSERT_TRUE(demo.pty.WaitForEnd(kWaitMs));
+    EXPECT_EQ(demo.pty.End().code, 1);
+    EXPECT_NE(demo.pty.Output().find(c.said), std::string::npos) << demo.pty.Output();
+    EXPECT_EQ(demo.pty.Output().find('\x1b'), std::string::npos);
+  }
 }
 
 TEST(DemoE2e, WithoutATerminalSaysSoAndSendsNothing) {

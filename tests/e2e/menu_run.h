@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "catalogues/catalogue.h"
+#include "printer_table.h"
 #include "tests/support/ansi_colour.h"
 #include "tests/support/clock.h"
 #include "tests/support/keys.h"
@@ -57,14 +59,9 @@ struct MenuProgram {
   int left, right;
   const char* title;  // as the top frame line shows it
   const char* first_screen;
+  const char* list;  // the fixture of its entries, in --list form
 };
 constexpr int kTop = 2, kBottom = 23;  // 20 item rows from row 3
-
-inline const MenuProgram kPrograms[] = {
-    {"p2200menu", P2200MENU, &P2200xeCatalogue, 26, 53, "[ P2200XE ]", "p2200_first_screen.txt"},
-    {"kx1180menu", KX1180MENU, &KxP1180Catalogue, 25, 53, "[ KX-P1180 ]",
-     "kx1180_first_screen.txt"},
-};
 
 // The bytes entry i (1-based) sends, from the catalogue itself.
 inline std::string EntryBytes(const CommandCatalogue& catalogue, int i) {
@@ -200,6 +197,46 @@ inline bool LoadFixture(const std::string& name, Fixture& f) {
   }
   return f.glyphs.size() == 25 && f.letters.size() == 25;
 }
+
+#ifndef PROGRAM_SUFFIX
+#define PROGRAM_SUFFIX ""  // ".exe" for the Windows programs
+#endif
+
+// A printer of the table (cmake/printers.cmake) as the tests meet it: its
+// window's columns are where its first screen's frame stands.
+inline MenuProgram DescribeProgram(const char* name, const char* model, const char* stem,
+                                   const CommandCatalogue* catalogue) {
+  static std::deque<std::string> text;  // paths, titles and file names live on
+  MenuProgram p{name,
+                text.emplace_back(std::string(PROGRAM_DIR) + "/" + name + PROGRAM_SUFFIX).c_str(),
+                catalogue,
+                0,
+                0,
+                text.emplace_back(std::string("[ ") + model + " ]").c_str(),
+                text.emplace_back(std::string(stem) + "_first_screen.txt").c_str(),
+                text.emplace_back(std::string(stem) + "_list.txt").c_str()};
+  Fixture first;
+  if (LoadFixture(p.first_screen, first)) {
+    const std::vector<std::string>& top = first.glyphs[kTop - 1];
+    for (int col = 0; col < static_cast<int>(top.size()); ++col) {
+      if (top[col] == "┌") p.left = col + 1;
+      if (top[col] == "┐") p.right = col + 1;
+    }
+  }
+  return p;
+}
+
+inline std::vector<MenuProgram> TablePrograms() {
+  std::vector<MenuProgram> programs;
+#define PRINTER_ROW(program, model, stem, dos, catalogue) \
+  programs.push_back(DescribeProgram(program, model, stem, &catalogue));
+  PRINTERMENU_PRINTER_ROWS
+#undef PRINTER_ROW
+  return programs;
+}
+
+// Every printer's program, in the table's order.
+inline const std::vector<MenuProgram> kPrograms = TablePrograms();
 
 enum class Display { kColour, kEightColours, kMono };
 

@@ -69,6 +69,8 @@ TEST_P(Options, ListIsTheCatalogueByteForByte) {
   EXPECT_EQ(run.ending.code, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, ExpectedList(*p.catalogue));
+  // The bytes every test holds the printer to, written once.
+  EXPECT_EQ(run.out, ReadFile(std::string(FIXTURES) + "/" + p.list));
   EXPECT_EQ(Lines(run.out), p.catalogue->Count);
   lpt1.ExpectUntouched();
 }
@@ -156,7 +158,7 @@ const Refusal kRefusals[] = {
     {"two_options", {"--list", "--help"}, "'--help'"},
     {"one_option_twice", {"--version", "--version"}, "'--version'"},
     // Control characters never reach the terminal as they are.
-    {"escape_sequence", {"\x1b[7mx"}, "'\\x1B[7mx'"},
+    {"escape_sequence", {"\x1b[7mx"}, "'\\e[7mx'"},
 };
 
 class Refusals : public testing::TestWithParam<std::tuple<MenuProgram, Refusal>> {};

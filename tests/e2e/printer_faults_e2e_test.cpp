@@ -82,7 +82,7 @@ TEST(PrinterNotReady, ASendThePrinterHoldsSaysSoOnTheLastRow) {
 }
 
 TEST(PrinterNotReady, BadTimeoutIsRefusedAtStart) {
-  const DetachedRun r = RunDetached({P2200MENU}, {{"VPC_LPT1_TIMEOUT", "soon"}}, 5000);
+  const DetachedRun r = RunDetached({kPrograms[0].path}, {{"VPC_LPT1_TIMEOUT", "soon"}}, 5000);
   EXPECT_TRUE(r.ending.exited);
   EXPECT_EQ(r.ending.code, 1);
   EXPECT_NE(r.err.find("VPC_LPT1_TIMEOUT=soon"), std::string::npos) << r.err;

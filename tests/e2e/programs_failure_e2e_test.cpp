@@ -85,6 +85,140 @@ TEST_P(EarlyEnds, WithoutATerminalSaysSoAndSendsNothing) {
   EXPECT_FALSE(FileExists(lpt1));
 }
 
+// Standard output to a file or a pipe: the report and "^C" end in LF, as
+// every other program's lines there.
+struct RedirectCase {
+  const char* name;
+  const char* shell;  // $0 the program, $1 the file that gets what it shows
+  std::string key;
+  bool full_printer;  // LPT1 is /dev/full, else a file
+  const char* shown;
+  int code;
+};
+
+const RedirectCase kRedirectCases[] = {
+    {"report_to_file", "exec \"$0\" >\"$1\"", kEnter, true, "Runtime error 159 at 0001:4000.\n",
+     159},
+    {"report_to_pipe", "\"$0\" | cat >\"$1\"", kEnter, true, "Runtime error 159 at 0001:4000.\n",
+     0},
+    // Ctrl-C reaches the whole foreground group, cat too: a file only.
+    {"break_to_file", "exec \"$0\" >\"$1\"", kCtrlC, false, "^C\n", 255},
+};
+
+class Redirected : public testing::TestWithParam<std::tuple<MenuProgram, RedirectCase>> {};
+
+TEST_P(Redirected, OutputEndsInLf) {
+  const auto& [p, c] = GetParam();
+  TempDir dir;
+  const std::string shown = dir.Path() + "/shown";
+  RunOptions options;
+  options.env["LPT1"] = c.full_printer ? "/dev/full" : dir.Path() + "/lpt1.out";
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.Start({"/bin/sh", "-c", c.shell, p.path, shown}, options));
+  // The whole list up and the keys read (a tag shown), as a user meets it.
+  ASSERT_TRUE(
+      pty.WaitFor([&] { return pty.CellAt(kBottom - 1, p.right - 1).glyph == "┘"; }, kWaitMs))
+      << pty.ScreenText();
+  pty.Send(kSpace);
+  ASSERT_TRUE(pty.WaitFor([&] { return pty.CellAt(kTop, p.left + 1).glyph == "√"; }, kWaitMs));
+  pty.Send(c.key);
+  ASSERT_TRUE(pty.WaitForEnd(kWaitMs));
+  EXPECT_TRUE(pty.End().exited);
+  EXPECT_EQ(pty.End().code, c.code);
+  EXPECT_EQ(ReadFile(shown), c.shown);
+  ExpectTerminalGivenBack(pty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Redirected,
+                         testing::Combine(testing::ValuesIn(kPrograms),
+                                          testing::ValuesIn(kRedirectCases)),
+                         CaseName());
+
+// Text from outside (a setting's value, TERM, an argument) in a refusal:
+// control characters escaped, bytes that are not characters as \xNN, cut at
+// a character with "…", as LPT1's text is shown.
+struct OutsideText {
+  const char* name;
+  std::map<std::string, std::string> env;
+  std::vector<std::string> args;
+  const char* shown;  // in the refusal
+  bool cut;           // "…" ends the shown text
+};
+
+const std::string kHostile = "x\x1b]0;PWNED\a\x1b[2J";
+const char* const kHostileShown = "x\\e]0;PWNED\\x07\\e[2J";
+// 199 characters fit before the "…": the 199th is a two-byte one.
+const std::string kLongUtf8 = std::string(198, 'a') + "\xc3\xa9\xc3\xa9\xc3\xa9";
+
+std::vector<OutsideText> OutsideTextCases() {
+  std::vector<OutsideText> cases;
+  for (const char* name :
+       {"VPC_ADAPTER", "VPC_ROWS", "VPC_MOUSE", "VPC_ESC_DELAY", "VPC_BLINK", "VPC_LPT1_TIMEOUT"}) {
+    cases.push_back({name, {{name, kHostile}}, {}, nullptr, false});
+  }
+  cases.push_back({"long_value", {{"VPC_ROWS", std::string(10240, '5')}}, {}, "=5555", true});
+  cases.push_back({"c1_bytes",
+                   {{"VPC_BLINK",
+                     "\xc2\x9b"
+                     "2J\x9b"
+                     "2J"}},
+                   {},
+                   "=\\xC2\\x9B2J\\x9B2J is not",
+                   false});
+  cases.push_back({"cut_utf8_value", {{"VPC_MOUSE", kLongUtf8}}, {}, "\xc3\xa9\u2026", true});
+  cases.push_back({"option", {}, {"--" + kHostile}, "'--x\\e]0;PWNED\\x07\\e[2J'", false});
+  cases.push_back({"c1_option",
+                   {},
+                   {"\xc2\x9b"
+                    "2J"},
+                   "'\\xC2\\x9B2J'",
+                   false});
+  cases.push_back({"cut_utf8_option", {}, {kLongUtf8}, "\xc3\xa9\u2026'", true});
+  return cases;
+}
+
+class OutsideTexts : public testing::TestWithParam<std::tuple<MenuProgram, OutsideText>> {};
+
+TEST_P(OutsideTexts, AreShownEscapedAndCut) {
+  const auto& [p, c] = GetParam();
+  std::vector<std::string> argv = {p.path};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  DetachedRun run = RunDetached(argv, c.env, kWaitMs);
+  ASSERT_TRUE(run.ending.exited);
+  EXPECT_EQ(run.ending.code, 1);
+  const std::string shown = c.shown != nullptr ? c.shown : std::string("=") + kHostileShown;
+  EXPECT_NE(run.err.find(shown), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find_first_of("\x1b\a\x9b"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("\u2026") != std::string::npos, c.cut) << run.err;
+  EXPECT_LT(run.err.size(), 600u);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OutsideTexts,
+                         testing::Combine(testing::ValuesIn(kPrograms),
+                                          testing::ValuesIn(OutsideTextCases())),
+                         CaseName());
+
+// A TERM whose terminfo entry cannot move the cursor, named with escapes.
+TEST_P(EarlyEnds, ATermThatCannotMoveTheCursorIsNamedEscaped) {
+  TempDir dir;
+  const std::string term = "bad\x1b]0;PWNED\a";
+  const std::string source = dir.Path() + "/bad.src";
+  std::ofstream(source) << term << "|a terminal without cursor addressing,\n\tam, cols#80,\n";
+  ASSERT_EQ(std::system(("tic -o '" + dir.Path() + "' '" + source + "' 2>/dev/null").c_str()), 0);
+  RunOptions options;
+  options.term = term;
+  options.env = {{"TERMINFO", dir.Path()}, {"LPT1", dir.Path() + "/lpt1.out"}};
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.Start({GetParam().path}, options));
+  ASSERT_TRUE(pty.WaitForEnd(kWaitMs));
+  EXPECT_EQ(pty.End().code, 1);
+  EXPECT_NE(pty.Output().find("cannot move the cursor: TERM=bad\\e]0;PWNED\\x07"),
+            std::string::npos)
+      << pty.Output();
+  EXPECT_EQ(pty.Output().find_first_of("\x1b\a"), std::string::npos) << pty.Output();
+}
+
 struct SmallCase {
   const char* name;
   int rows, cols;

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "platform/machine/notice_text.h"
+
 namespace vpc {
 namespace {
 
@@ -20,7 +22,7 @@ struct Env {
 TEST(Settings, DefaultsWhenNothingIsSet) {
   Settings s;
   std::string error;
-  ASSERT_TRUE(ReadSettings(Env{}.Lookup(), s, error));
+  ASSERT_TRUE(ReadSettings(Env{}.Lookup(), false, s, error));
   EXPECT_EQ(s.adapter, Adapter::kVga);
   EXPECT_FALSE(s.adapter_chosen);
   EXPECT_EQ(s.rows, 25);
@@ -41,7 +43,7 @@ TEST(Settings, ReadsEveryVariable) {
            {"VPC_TRACE", "in put.trace"}}};
   Settings s;
   std::string error;
-  ASSERT_TRUE(ReadSettings(env.Lookup(), s, error)) << error;
+  ASSERT_TRUE(ReadSettings(env.Lookup(), false, s, error)) << error;
   EXPECT_EQ(s.adapter, Adapter::kEga);
   EXPECT_TRUE(s.adapter_chosen);
   EXPECT_EQ(s.rows, 43);
@@ -65,8 +67,10 @@ TEST(Settings, RefusesValuesItDoesNotKnowAndNamesThem) {
     Env env{{{name, value}}};
     Settings s;
     std::string error;
-    EXPECT_FALSE(ReadSettings(env.Lookup(), s, error)) << name << "=" << value;
-    EXPECT_NE(error.find(std::string(name) + "=" + value), std::string::npos) << error;
+    EXPECT_FALSE(ReadSettings(env.Lookup(), false, s, error)) << name << "=" << value;
+    // Named as every outside text is shown (the tab as \t).
+    EXPECT_NE(error.find(std::string(name) + "=" + NoticeText(value, false)), std::string::npos)
+        << error;
   }
 }
 
@@ -87,27 +91,36 @@ TEST(Settings, MonochromeWhenTheTerminalShowsNoColourUnlessAnAdapterWasChosen) {
   EXPECT_EQ(s.adapter, Adapter::kCga);
 }
 
-TEST(Settings, RowsTheAdapterCannotShowBecome25WithANotice) {
+TEST(Settings, RowsTheAdapterCannotShowAreRefused) {
   struct Case {
     Adapter adapter;
-    int rows, shown;
-    const char* notice;
+    bool chosen;  // VPC_ADAPTER given, else picked for a terminal without colour
+    int rows;
+    const char* error;  // empty: shown
   } cases[] = {
-      {Adapter::kVga, 50, 50, ""},
-      {Adapter::kVga, 43, 43, ""},
-      {Adapter::kEga, 43, 43, ""},
-      {Adapter::kEga, 50, 25, "an EGA adapter cannot show 50 rows; 25 rows were shown"},
-      {Adapter::kCga, 43, 25, "a CGA adapter cannot show 43 rows; 25 rows were shown"},
-      {Adapter::kMono, 50, 25, "a monochrome adapter cannot show 50 rows; 25 rows were shown"},
+      {Adapter::kVga, true, 50, ""},
+      {Adapter::kVga, false, 43, ""},
+      {Adapter::kEga, true, 43, ""},
+      {Adapter::kCga, true, 25, ""},
+      {Adapter::kMono, false, 25, ""},
+      {Adapter::kEga, true, 50,
+       "VPC_ROWS=50 cannot be shown on an EGA adapter (VPC_ADAPTER=ega); use 25 or 43"},
+      {Adapter::kCga, true, 43,
+       "VPC_ROWS=43 cannot be shown on a CGA adapter (VPC_ADAPTER=cga); use 25"},
+      {Adapter::kMono, true, 50,
+       "VPC_ROWS=50 cannot be shown on a monochrome adapter (VPC_ADAPTER=mono); use 25"},
+      {Adapter::kMono, false, 43,
+       "VPC_ROWS=43 cannot be shown on a monochrome adapter, chosen as the terminal shows no "
+       "colour or NO_COLOR is set; use 25, or VPC_ADAPTER=vga"},
   };
   for (const Case& c : cases) {
     Settings s;
     s.adapter = c.adapter;
+    s.adapter_chosen = c.chosen;
     s.rows = c.rows;
-    std::string notice;
-    FitRowsToAdapter(s, notice);
-    EXPECT_EQ(s.rows, c.shown);
-    EXPECT_EQ(notice, c.notice);
+    std::string error;
+    EXPECT_EQ(CheckRowsFitAdapter(s, error), *c.error == '\0') << c.error;
+    EXPECT_EQ(error, c.error);
   }
 }
 
@@ -116,7 +129,7 @@ TEST(Settings, Lpt1TimeoutInSeconds) {
     Env env{{{"VPC_LPT1_TIMEOUT", text}}};
     Settings s;
     std::string error;
-    ASSERT_TRUE(ReadSettings(env.Lookup(), s, error)) << error;
+    ASSERT_TRUE(ReadSettings(env.Lookup(), false, s, error)) << error;
     EXPECT_EQ(s.lpt1_timeout_s, seconds);
   }
 }

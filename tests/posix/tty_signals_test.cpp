@@ -217,7 +217,8 @@ TEST(TtySignals, ThirdUnansweredBreakStopsHardOnce) {
   ASSERT_TRUE(child.WaitAsleep());
   child.Kill(SIGTERM);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(child.Written(), std::string(kRestore) + "^C\r\n");
+  // Standard output is a pipe here: "^C" ends in LF.
+  EXPECT_EQ(child.Written(), std::string(kRestore) + "^C\n");
   Ended ended = child.Wait();
   EXPECT_FALSE(ended.signalled);
   EXPECT_EQ(ended.code, 255);

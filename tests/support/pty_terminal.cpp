@@ -241,13 +241,25 @@ double PtyTerminal::CpuMs() const {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-long PtyTerminal::Status(const std::string& field) const {
-  std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+namespace {
+
+long ProcField(pid_t pid, const char* file, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
   }
   return -1;
+}
+
+}  // namespace
+
+long PtyTerminal::Status(const std::string& field) const {
+  return ProcField(pid_, "status", field);
+}
+
+long PtyTerminal::MemoryRollup(const std::string& field) const {
+  return ProcField(pid_, "smaps_rollup", field);
 }
 
 void ReplayUntilLeft(const PtyTerminal& run, PtyTerminal& replay) {

@@ -111,10 +111,12 @@ class PtyTerminal {
   bool Running();  // started and not yet ended
   pid_t Pid() const { return pid_; }
   double StartMs() const { return start_ms_; }  // just before the fork
-  // CPU time the program has used, and a field of its /proc status as a
-  // number (kB for memory), -1 when there is none.
+  // CPU time the program has used, and a field of its /proc status or of
+  // its smaps_rollup (Pss, Private_Dirty: what the program itself costs) as
+  // a number (kB for memory), -1 when there is none.
   double CpuMs() const;
   long Status(const std::string& field) const;
+  long MemoryRollup(const std::string& field) const;
 
  private:
   void NewScreen(int rows, int cols);

@@ -54,7 +54,8 @@ TerminalCaps ProbeTerminal(const char* term, int fd) {
 
   const char* cup = tigetstr(const_cast<char*>("cup"));
   if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
-    caps.why_not = std::string("TERM=") + term + " cannot move the cursor";
+    // The name last: a long one is cut where it is shown.
+    caps.why_not = std::string("the terminal cannot move the cursor: TERM=") + term;
   } else {
     caps.addressable = true;
   }

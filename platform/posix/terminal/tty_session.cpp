@@ -15,6 +15,7 @@
 #include "platform/posix/terminal/monotonic_clock.h"
 #include "platform/posix/terminal/reply_drain.h"
 #include "platform/posix/terminal/signal_keys.h"
+#include "platform/posix/terminal/standard_output.h"
 #include "platform/posix/terminal/stderr_capture.h"
 #include "platform/posix/terminal/tty_signals.h"
 #include "platform/posix/terminal/write_all.h"
@@ -232,12 +233,12 @@ void TtySession::End(uint8_t code, const std::string& output,
   }
   // The program's output, then the notices, then stray standard error.
   PutBackStderr();
-  WriteAll(STDOUT_FILENO, output.data(), output.size());
+  WriteStandardOutput(output.data(), output.size());
   const bool shown_break =
       code == kBreakExitCode && output.size() >= sizeof kBreakEcho - 1 &&
       output.compare(output.size() - (sizeof kBreakEcho - 1), std::string::npos, kBreakEcho) == 0;
   if (interrupted && !shown_break) {
-    WriteAll(STDOUT_FILENO, kBreakEcho, sizeof kBreakEcho - 1);
+    WriteStandardOutput(kBreakEcho, sizeof kBreakEcho - 1);
     code = kBreakExitCode;
   }
   for (const std::string& line : notices) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/posix/terminal/child_groups.h"
+#include "platform/posix/terminal/standard_output.h"
 #include "platform/posix/terminal/stderr_capture.h"
 #include "platform/posix/terminal/terminal.h"
 #include "platform/posix/terminal/write_all.h"
@@ -87,7 +88,7 @@ void OnFatal(int sig) { DieBy(sig); }
   KillChildGroups();
   RestoreTerminal(TCSANOW);
   PutBackStderr();
-  WriteAll(STDOUT_FILENO, kBreakEcho, sizeof kBreakEcho - 1);
+  WriteStandardOutput(kBreakEcho, sizeof kBreakEcho - 1);
   ShowKeptStderr();
   _exit(kBreakExitCode);
 }
