@@ -99,6 +99,7 @@ namespace vpc {
 }  // namespace vpc
 
 int main(int argc, char** argv) {
+  vpc::TakeStandardDescriptors();
   std::setlocale(LC_CTYPE, "");  // what text the terminal shows, for refusals too
   if (const int code = AnswerCommandLine(argc, argv); code != kRun) return code;
   const std::string program = ProgramName(argv[0]);

@@ -4,9 +4,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -477,6 +480,59 @@ TEST(CommandE2e, ItsOwnOutputDoesNotTouchTheScreen) {
     EXPECT_EQ(Hex(ReadFile(out)), Hex(ThreeEntries()));
     ExpectTerminalGivenBack(run.pty);
   }
+}
+
+// SIGTERM while the command's kept output is shown at the end, the
+// terminal reading slowly: what was shown is never shown again.
+TEST(CommandE2e, ASignalWhileItsOutputIsShownDoesNotShowItAgain) {
+  constexpr int kLines = 300000;
+  // No mouse, so no status request is left unread for the terminal to
+  // answer once it reads again.
+  MenuRun run(kP2200, {{"VPC_MOUSE", "off"}}, {}, "|cat >/dev/null; seq " + std::to_string(kLines));
+  ASSERT_TRUE(run.Ready());
+  run.pty.Send(kEnter);
+  // Nothing is read: the program ends up held writing the output to its
+  // standard error (the terminal again), in the middle of it.
+  const auto held_showing = [&] {
+    std::ifstream in("/proc/" + std::to_string(run.pty.Pid()) + "/syscall");
+    long call = -1;
+    std::string fd;
+    return in >> call >> fd && call == SYS_write && std::stol(fd, nullptr, 16) == STDERR_FILENO;
+  };
+  for (int i = 0; i < kWaitMs / 10 && !held_showing(); ++i) usleep(10000);
+  ASSERT_TRUE(held_showing());
+  run.pty.Kill(SIGTERM);
+  ASSERT_TRUE(run.pty.WaitForEnd(kWaitMs));
+  EXPECT_FALSE(run.pty.End().exited);
+  EXPECT_EQ(run.pty.End().signal, SIGTERM);
+  std::string all;
+  for (int i = 1; i <= kLines; ++i) all += std::to_string(i) + "\r\n";
+  const std::string after = AfterLeaving(run.pty);
+  const size_t first = after.find("1\r\n2\r\n");
+  ASSERT_NE(first, std::string::npos) << after.substr(0, 200);
+  const std::string shown = after.substr(first);
+  EXPECT_LT(shown.size(), all.size());
+  const size_t differs =
+      std::mismatch(shown.begin(), shown.end(), all.begin()).first - shown.begin();
+  EXPECT_EQ(differs, shown.size())
+      << "shown again from " << differs << ": " << shown.substr(differs, 40);
+}
+
+// Run with standard input, output and error closed (the terminal only as
+// /dev/tty): a command's output goes nowhere, as the program's own does,
+// not into a pipe of the program's that it fills.
+TEST(CommandE2e, WithStandardDescriptorsClosedItsOutputGoesNowhere) {
+  TempDir dir;
+  const std::string out = dir.Path() + "/printed";
+  RunOptions options;
+  options.standard_fds_closed = true;
+  MenuRun run(kP2200, {}, options, "|cat > '" + out + "'; seq 100000");
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  ASSERT_TRUE(run.Finish(kThreeTagged));
+  EXPECT_TRUE(run.pty.End().exited);
+  EXPECT_EQ(run.pty.End().code, 0);
+  EXPECT_EQ(Hex(ReadFile(out)), Hex(ThreeEntries()));
+  ExpectTerminalGivenBack(run.pty);
 }
 
 // While a command finishes, the screen (cleared by the program) says what

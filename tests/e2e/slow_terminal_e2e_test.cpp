@@ -171,6 +171,7 @@ class SlowTerminal {
   }
   bool Ended() const { return ended_; }
   int Code() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+  int Signal() const { return WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
   int64_t EndedMs() const { return ended_ms_; }
   int64_t StartedMs() const { return started_ms_; }
   const std::string& Output() const { return output_; }
@@ -299,6 +300,45 @@ TEST_P(BreakDuringTheWaitAtTheEnd, EndsWithCtrlCAnd255) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, BreakDuringTheWaitAtTheEnd, testing::ValuesIn(kBreakCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A signal that ends the run while the answer to the request sent at the
+// start is still on its way: the death waits for it a moment, as a normal
+// end does, and leaves nothing of it for the shell.
+struct DeathCase {
+  const char* name;
+  int sig;
+  int times;
+  int code;  // the exit code when it exits, else 0
+};
+
+const DeathCase kDeathCases[] = {
+    {"sigterm", SIGTERM, 1, 0},
+    {"sighup", SIGHUP, 1, 0},
+    {"sigquit", SIGQUIT, 1, 0},
+    {"third_sigint", SIGINT, 3, 255},
+};
+
+class DeathBeforeTheAnswer : public testing::TestWithParam<DeathCase> {};
+
+TEST_P(DeathBeforeTheAnswer, LeavesNothingForTheShell) {
+  const DeathCase& c = GetParam();
+  TempDir dir;
+  SlowTerminal term(50);
+  ASSERT_TRUE(term.Start(kProgram.path, dir.Path() + "/lpt1.out"));
+  ASSERT_TRUE(term.PumpUntil([&] { return term.Requests() == 1; }, kWaitMs)) << term.Output();
+  for (int i = 0; i < c.times; ++i) term.Kill(c.sig);
+  ASSERT_TRUE(term.PumpUntil([&] { return term.Ended(); }, kWaitMs));
+  if (c.code) {
+    EXPECT_EQ(term.Code(), c.code);
+  } else {
+    EXPECT_EQ(term.Signal(), c.sig);
+  }
+  EXPECT_TRUE(term.ModesGivenBack());
+  EXPECT_EQ(Hex(term.LeftForTheShell()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DeathBeforeTheAnswer, testing::ValuesIn(kDeathCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

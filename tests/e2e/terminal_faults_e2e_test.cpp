@@ -1,12 +1,19 @@
 // p2200menu and kx1180menu against a terminal that misbehaves: a paste far
-// longer than the type-ahead buffer, and a /dev/tty that is there but
-// cannot be opened.
+// longer than the type-ahead buffer, a /dev/tty that is there but cannot be
+// opened, a terminal that is not the controlling one, one that says it is
+// enormous, and one that stops reading.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
 
 #include "tests/e2e/menu_run.h"
 
 namespace e2e {
 namespace {
+
+using termtest::NowMs;
 
 // Spaces that toggle the first entry (an even number: it ends untagged),
 // then End and Space: only the last entry is tagged, and Esc sends it.
@@ -54,6 +61,104 @@ TEST(TerminalFaultsE2e, ADevTtyThatCannotBeOpenedIsNamedWithTheReason) {
   EXPECT_NE(run.err.find("/dev/tty cannot be opened: No such device or address"), std::string::npos)
       << run.err;
 }
+
+// Run with a terminal on its descriptors but no controlling terminal (from
+// setsid): Ctrl-C typed there would reach another group, or none. A
+// terminal that is no session's is taken, and Ctrl-C ends the run; one
+// that another session controls is refused, in words.
+TEST(TerminalFaultsE2e, ATerminalOfNoSessionIsTakenAndCtrlCEndsTheRun) {
+  RunOptions options;
+  options.controlling_terminal = false;
+  MenuRun run(kPrograms[0], {}, options);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  ASSERT_TRUE(run.Finish("\x03")) << run.pty.ScreenText();
+  EXPECT_TRUE(run.pty.End().exited);
+  EXPECT_EQ(run.pty.End().code, 255);
+  ExpectTerminalGivenBack(run.pty);
+}
+
+TEST(TerminalFaultsE2e, AnotherSessionsTerminalIsRefused) {
+  TempDir dir;
+  PtyTerminal pty;
+  RunOptions options;
+  options.env["LPT1"] = dir.Path() + "/lpt1.out";
+  ASSERT_TRUE(pty.Start({"setsid", "--wait", kPrograms[0].path}, options));
+  ASSERT_TRUE(pty.WaitForEnd(kWaitMs)) << pty.ScreenText();
+  EXPECT_TRUE(pty.End().exited);
+  EXPECT_EQ(pty.End().code, 1);
+  EXPECT_NE(pty.Output().find("not this program's controlling terminal"), std::string::npos)
+      << pty.Output();
+  EXPECT_EQ(pty.Output().find("\x1b[?1049h"), std::string::npos);  // nothing drawn
+}
+
+// A terminal that says it is enormous: the list goes on as on a large one.
+TEST(TerminalFaultsE2e, AnEnormousTerminalSizeIsNoFault) {
+  MenuRun run(kPrograms[0]);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  run.pty.ClaimSize(65535, 65535);
+  run.pty.Settle();
+  ASSERT_TRUE(run.pty.Running()) << run.pty.End().signal;
+  ASSERT_TRUE(run.Finish(kEsc));
+  EXPECT_TRUE(run.pty.End().exited);
+  EXPECT_EQ(run.pty.End().code, 0);
+}
+
+// A terminal that stops reading (a frozen emulator, a stalled link) while
+// redraws pile up: a signal that ends the run ends it all the same, by the
+// signal (the third Ctrl-C as Ctrl-Break does), whatever the terminal does.
+struct StuckEnd {
+  const char* name;
+  int sig;
+  int times;
+  bool exited;
+  int code;  // the exit code, or the signal
+};
+
+const StuckEnd kStuckEnds[] = {
+    {"sigterm", SIGTERM, 1, false, SIGTERM},
+    {"sighup", SIGHUP, 1, false, SIGHUP},
+    {"sigquit", SIGQUIT, 1, false, SIGQUIT},
+    {"third_sigint", SIGINT, 3, true, 255},
+};
+
+// Redraws (a resize each) until what the program wrote stops growing: it
+// is held in a write to the terminal.
+bool PileUp(PtyTerminal& pty) {
+  size_t last = 0;
+  int still = 0;
+  for (int i = 0; i < 3000 && still < 20; ++i) {
+    pty.Resize(i % 2 ? 26 : 25, 80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const size_t unread = pty.Unread();
+    still = unread == last && unread > 0 ? still + 1 : 0;
+    last = unread;
+  }
+  return still >= 20;
+}
+
+class StuckTerminal : public testing::TestWithParam<StuckEnd> {};
+
+TEST_P(StuckTerminal, ASignalStillEndsTheRun) {
+  const StuckEnd& c = GetParam();
+  MenuRun run(kPrograms[0]);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  ASSERT_TRUE(PileUp(run.pty)) << run.pty.Unread() << " bytes unread";
+  for (int i = 0; i < c.times; ++i) {
+    run.pty.Kill(c.sig);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // The run ends within a second; the bound is far above it, for a loaded
+  // machine. Nothing is read meanwhile.
+  const double until = NowMs() + kWaitMs;
+  while (run.pty.Running() && NowMs() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(run.pty.Running()) << "still running with " << run.pty.Unread() << " bytes unread";
+  EXPECT_EQ(run.pty.End().exited, c.exited);
+  EXPECT_EQ(c.exited ? run.pty.End().code : run.pty.End().signal, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(P2200, StuckTerminal, testing::ValuesIn(kStuckEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -475,6 +475,26 @@ TEST(RendererTest, LargerTerminalShowsTheScreenTopLeft) {
   EXPECT_EQ(vt.At(29, 0).bg, -1);
 }
 
+// A terminal that says it is enormous: the PC screen is drawn top left all
+// the same, with what is kept of the terminal bounded.
+TEST(RendererTest, AnEnormousTerminalIsDrawnAsALargeOne) {
+  Screen s;
+  s.Text(24, 79, 0x1F, "Z");
+  const std::pair<int, int> kSizes[] = {{65535, 65535}, {10000, 10000}, {65535, 80}, {25, 65535}};
+  for (const auto& [rows, cols] : kSizes) {
+    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols));
+    Renderer r(Traits(25, 80));
+    r.Resize(rows, cols);
+    const std::string bytes = r.Render(s.AsFrame());
+    EXPECT_LT(bytes.size(), 16384u);
+    termtest::VtermScreen vt(60, 120);
+    vt.Feed(bytes);
+    EXPECT_EQ(vt.At(24, 79).ch, U'Z');
+    EXPECT_EQ(vt.At(24, 79).bg, 4);
+    EXPECT_EQ(r.Render(s.AsFrame()), "");
+  }
+}
+
 TEST(RendererTest, InvalidateAndResizeRedrawEverything) {
   Screen s;
   s.Text(1, 1, 0x07, "A");

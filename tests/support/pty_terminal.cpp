@@ -99,7 +99,16 @@ bool PtyTerminal::Start(const std::vector<std::string>& argv, const RunOptions& 
   start_ms_ = NowMs();
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ < 0) return false;
-  if (pid_ == 0) Exec(argv, env);
+  if (pid_ == 0) {
+    if (!options.controlling_terminal) {
+      signal(SIGHUP, SIG_IGN);  // what a leader giving its terminal up sends itself
+      ioctl(STDIN_FILENO, TIOCNOTTY);
+    }
+    if (options.standard_fds_closed) {
+      for (int fd = 0; fd < 3; ++fd) close(fd);
+    }
+    Exec(argv, env);
+  }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   clock_getcpuclockid(pid_, &cpu_clock_);
@@ -130,6 +139,10 @@ void PtyTerminal::Kill(int sig) {
 
 void PtyTerminal::Resize(int rows, int cols) {
   screen_->Resize(rows, cols);
+  ClaimSize(rows, cols);
+}
+
+void PtyTerminal::ClaimSize(int rows, int cols) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
@@ -173,8 +186,12 @@ Burst PtyTerminal::Read(int timeout_ms) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
-      // EAGAIN: all read for now. EIO or 0: every writer has gone.
-      if (n == 0 || (n < 0 && errno != EAGAIN)) eof_ = true;
+      // EAGAIN: all read for now. EIO or 0: every writer has gone; for
+      // good once the program has ended (before, it may open /dev/tty).
+      if (n == 0 || (n < 0 && errno != EAGAIN)) {
+        Reap(false);
+        eof_ = ending_.ended;
+      }
       break;
     }
   }
@@ -200,6 +217,11 @@ void PtyTerminal::Reap(bool wait) {
   int status = 0;
   pid_t r = waitpid(pid_, &status, wait ? 0 : WNOHANG);
   if (r == pid_) Record(ending_, status);
+}
+
+size_t PtyTerminal::Unread() const {
+  int n = 0;
+  return master_ >= 0 && ioctl(master_, FIONREAD, &n) == 0 ? static_cast<size_t>(n) : 0;
 }
 
 bool PtyTerminal::Running() {

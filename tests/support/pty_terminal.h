@@ -28,6 +28,13 @@ struct RunOptions {
   // Added to (or replacing in) the child's environment, which otherwise has
   // only PATH, HOME, TERM and LANG=C.UTF-8.
   std::map<std::string, std::string> env;
+  // Standard input, output and error closed: the pseudo-terminal is only
+  // the program's controlling terminal (/dev/tty).
+  bool standard_fds_closed = false;
+  // False: the pseudo-terminal is on the program's descriptors but is no
+  // session's controlling terminal, and the program has none (as after
+  // setsid, the terminal's own session gone).
+  bool controlling_terminal = true;
   // The terminal speaks the progressive keyboard protocol, as kitty does.
   bool keyboard_protocol = false;
 };
@@ -71,6 +78,9 @@ class PtyTerminal {
   void Kill(int sig);
   // The window changes size (the program gets SIGWINCH).
   void Resize(int rows, int cols);
+  // The pseudo-terminal says it has changed size, the emulator staying as
+  // it is: a terminal that claims a size it does not show.
+  void ClaimSize(int rows, int cols);
 
   // Reads what the program has written, waiting up to timeout_ms for the
   // first byte.
@@ -107,6 +117,9 @@ class PtyTerminal {
   const KeyboardProtocol& Keyboard() const { return keyboard_; }
 
   const std::string& Output() const { return output_; }  // every byte written
+  // Bytes the program has written that have not been read yet: they pile
+  // up while nothing reads.
+  size_t Unread() const;
   const Ending& End() const { return ending_; }
   bool Running();  // started and not yet ended
   pid_t Pid() const { return pid_; }

@@ -7,6 +7,9 @@
 
 namespace vpc::ansi {
 
+// CAN: ends an escape sequence that was cut short (a frame a signal
+// stopped halfway), so that what follows is read afresh.
+inline constexpr std::string_view kCancel = "\x18";
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kClearScreen = "\x1b[2J";

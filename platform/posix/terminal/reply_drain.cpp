@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include "platform/posix/terminal/escapes.h"
 #include "platform/posix/terminal/monotonic_clock.h"
 #include "platform/posix/terminal/signal_keys.h"
-#include "platform/posix/terminal/tty_signals.h"
 #include "platform/posix/terminal/write_all.h"
 
 namespace vpc {
@@ -29,21 +29,27 @@ constexpr int64_t kBreakGraceMs = 60;
 }  // namespace
 
 bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const termios& modes,
-                            StatusReplies& replies) {
+                            StatusReplies& replies, int (*pending_breaks)(), int64_t deadline_ms) {
   const int64_t start = MonotonicMs();
   const bool answers = replies.Answers(start);
-  WriteAll(out_fd, off.data(), off.size());
-  if (answers) {
-    WriteAll(out_fd, ansi::kStatusRequest.data(), ansi::kStatusRequest.size());
+  WriteWithin(out_fd, off.data(), off.size(), deadline_ms);
+  if (answers &&
+      WriteWithin(out_fd, ansi::kStatusRequest.data(), ansi::kStatusRequest.size(), deadline_ms)) {
     replies.Asked(start);
   }
+  // Ctrl-C is let in only while the wait sleeps, so that a press between
+  // the look at the count and the sleep still ends the sleep.
+  sigset_t sleeping_mask;
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  if (pending_breaks) sigprocmask(SIG_BLOCK, &interrupt, &sleeping_mask);
+  const auto breaks = [&] { return pending_breaks ? pending_breaks() : 0; };
   bool interrupted = false;
   int64_t grace_until = 0;
-  std::string bytes;
-  const int wake_fd = WakeFd();
   for (;;) {
     int64_t now = MonotonicMs();
-    if (!interrupted && PendingBreaks() > 0) {
+    if (!interrupted && breaks() > 0) {
       // Ctrl-C ends the run now, but an answer already on its way still
       // has a moment to arrive: a fast terminal's is not left for the shell.
       interrupted = true;
@@ -52,26 +58,32 @@ bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const t
     int64_t until =
         answers ? replies.Deadline(start) : std::min(start + kMostQuietWaitMs, now + kQuietMs);
     if (interrupted) until = std::min(until, grace_until);
+    if (deadline_ms >= 0) until = std::min(until, deadline_ms);
     if ((answers && replies.Due() == 0) || now >= until) break;
-    pollfd fds[2] = {{in_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-    int n = poll(fds, wake_fd >= 0 ? 2 : 1, static_cast<int>(until - now));
+    pollfd fd{in_fd, POLLIN, 0};
+    const int64_t wait_ms = until - now;
+    const timespec wait{static_cast<time_t>(wait_ms / 1000),
+                        static_cast<long>(wait_ms % 1000) * 1000000};
+    int n = pending_breaks ? ppoll(&fd, 1, &wait, &sleeping_mask)
+                           : poll(&fd, 1, static_cast<int>(wait_ms));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    if (fds[1].revents & POLLIN) DrainWake();
-    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     char buf[512];
     ssize_t got = read(in_fd, buf, sizeof buf);
     if (got < 0 && errno == EINTR) continue;
     // Nothing, and no hang-up: a Ctrl-C took away what poll saw.
     if (got == 0 && !(fds[0].revents & (POLLHUP | POLLERR))) continue;
     if (got <= 0) break;
-    bytes.assign(buf, static_cast<size_t>(got));
-    replies.Take(bytes, MonotonicMs());
-    // Keys typed before the terminal saw the protocol popped.
-    for (char sig : TakeSignalKeys(bytes, modes)) kill(0, sig);
+    const size_t kept = replies.Take(buf, static_cast<size_t>(got), MonotonicMs());
+    if (pending_breaks) {
+      // Keys typed before the terminal saw the protocol popped.
+      std::string bytes(buf, kept);
+      for (char sig : TakeSignalKeys(bytes, modes)) kill(0, sig);
+    }
   }
+  if (pending_breaks) sigprocmask(SIG_SETMASK, &sleeping_mask, nullptr);
   tcflush(in_fd, TCIFLUSH);
-  return !interrupted && PendingBreaks() == 0;
+  return !interrupted && breaks() == 0;
 }
 
 }  // namespace vpc

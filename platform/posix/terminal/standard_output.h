@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vpc {
 
 // Writes to standard output, each CR LF as LF when it is not a terminal.
-// Async-signal-safe, as WriteAll.
-void WriteStandardOutput(const char* data, size_t size);
+// Async-signal-safe, as WriteAll; with a deadline, as WriteWithin.
+void WriteStandardOutput(const char* data, size_t size, int64_t deadline_ms = -1);
 
 }  // namespace vpc

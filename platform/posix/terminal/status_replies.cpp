@@ -16,13 +16,18 @@ void StatusReplies::Asked(int64_t now_ms) {
 }
 
 void StatusReplies::Take(std::string& bytes, int64_t now_ms) {
+  bytes.resize(Take(bytes.data(), bytes.size(), now_ms));
+}
+
+size_t StatusReplies::Take(char* bytes, size_t size, int64_t now_ms) {
   int answers = 0;
   size_t kept = 0;
   // Bytes of the answer under way, when it began in this read; an answer
   // begun in an earlier one goes on to the decoder as its start did.
   bool began_here = false;
   size_t here = 0;
-  for (char c : bytes) {
+  for (size_t i = 0; i < size; ++i) {
+    const char c = bytes[i];
     bytes[kept++] = c;
     ++here;
     Part next = Part::kNone;
@@ -63,10 +68,10 @@ void StatusReplies::Take(std::string& bytes, int64_t now_ms) {
     if (next == Part::kNone || next == Part::kEscape) params_ = 0;
     part_ = next;
   }
-  bytes.resize(kept);
-  if (answers == 0 || due_ == 0) return;
+  if (answers == 0 || due_ == 0) return kept;
   if (answer_ms_ < 0) answer_ms_ = now_ms - first_asked_ms_;
   due_ = std::max(0, due_ - answers);
+  return kept;
 }
 
 bool StatusReplies::Answers(int64_t now_ms) const {

@@ -34,6 +34,9 @@ class StatusReplies {
   // out; one split across reads is counted all the same (its first part
   // has already gone on, to be dropped by the key decoder as no key).
   void Take(std::string& bytes, int64_t now_ms);
+  // The same in place, with no allocation (safe in a signal handler): the
+  // size of what is kept.
+  size_t Take(char* bytes, size_t size, int64_t now_ms);
   // Requests not answered yet.
   int Due() const { return due_; }
   // Whether a request sent at now_ms is to be expected to be answered.

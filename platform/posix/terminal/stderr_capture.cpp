@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 #include "platform/posix/terminal/write_all.h"
@@ -12,8 +13,8 @@ namespace vpc {
 namespace {
 
 // Set up before the signal handlers can use them; they only read them.
-int saved_stderr = -1;      // the real standard error while ours is kept
-int collected_stderr = -1;  // a temporary file holding it
+int saved_stderr = -1;                  // the real standard error while ours is kept
+std::atomic<int> collected_stderr{-1};  // a temporary file holding it
 
 }  // namespace
 
@@ -48,15 +49,18 @@ void PutBackStderr() {
   saved_stderr = -1;
 }
 
-void ShowKeptStderr() {
-  if (collected_stderr < 0 || saved_stderr >= 0) return;
+void ShowKeptStderr(int64_t deadline_ms) {
+  if (saved_stderr >= 0) return;
+  // Taken before the first byte: a signal that ends the run while it is
+  // shown does not show it again.
+  const int kept = collected_stderr.exchange(-1);
+  if (kept < 0) return;
   char buf[4096];
-  lseek(collected_stderr, 0, SEEK_SET);
-  for (ssize_t n; (n = read(collected_stderr, buf, sizeof buf)) > 0;) {
-    WriteAll(STDERR_FILENO, buf, static_cast<size_t>(n));
+  lseek(kept, 0, SEEK_SET);
+  for (ssize_t n; (n = read(kept, buf, sizeof buf)) > 0;) {
+    if (!WriteWithin(STDERR_FILENO, buf, static_cast<size_t>(n), deadline_ms)) break;
   }
-  close(collected_stderr);
-  collected_stderr = -1;
+  close(kept);
 }
 
 }  // namespace vpc

@@ -4,6 +4,8 @@
 // been given back.
 #pragma once
 
+#include <cstdint>
+
 namespace vpc {
 
 // Starts keeping standard error, when it is a terminal.
@@ -11,7 +13,9 @@ void KeepStderr();
 // Async-signal-safe: standard error back where it was.
 void PutBackStderr();
 // Async-signal-safe: what was kept, written to standard error (once it is
-// back), and the file closed.
-void ShowKeptStderr();
+// back), and the file closed; shown once, however often asked. With a
+// deadline (on the monotonic clock), what a standard error that does not
+// take it by then has not taken is dropped.
+void ShowKeptStderr(int64_t deadline_ms = -1);
 
 }  // namespace vpc

@@ -39,9 +39,41 @@ termios RawModes(const termios& from) {
   return t;
 }
 
+bool HasControllingTerminal() {
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) close(fd);
+  return fd >= 0 || errno != ENXIO;
+}
+
+// A terminal on our descriptors while we have no controlling terminal (run
+// from setsid): Ctrl-C typed on it would go to whichever group it has in
+// front, and we would read it along with them. One that is no session's is
+// taken, as the leader of a session of our own; one that is another
+// session's is not ours to take.
+bool TakeAsControllingTerminal(int fd, std::string& why) {
+  if (getsid(0) != getpid()) setsid();  // fails when we lead a group: then so does TIOCSCTTY
+  if (ioctl(fd, TIOCSCTTY, 0) == 0) return true;
+  why = std::string(
+            "standard input and output are a terminal that is not this program's "
+            "controlling terminal and cannot be made so (") +
+        std::strerror(errno) + "), so Ctrl-C would not reach the program: run it without setsid";
+  return false;
+}
+
 }  // namespace
 
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+
+void TakeStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int null = open("/dev/null", O_RDWR);  // the lowest closed one: `fd`
+    if (null > fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
 
 std::string TtyOpenFailure(int open_errno) {
   if (open_errno == ENOENT) return "there is no /dev/tty";
@@ -54,6 +86,7 @@ bool TtySession::Open(std::string& why) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     in_fd_ = STDIN_FILENO;
     out_fd_ = STDOUT_FILENO;
+    if (!HasControllingTerminal() && !TakeAsControllingTerminal(in_fd_, why)) return false;
   } else {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -106,7 +139,7 @@ void TtySession::Start(const std::string& program, bool mouse) {
 // that tmux, shrinking it back to the size it had at the start, would push
 // above the shell's lines.
 void TtySession::SetRestoreAndSetup() {
-  std::string restore;
+  std::string restore(ansi::kCancel);
   setup_bytes_ = ansi::kAltScreenOn;
   if (mouse_) {
     setup_bytes_ += ansi::kMouseOn;
@@ -121,11 +154,12 @@ void TtySession::SetRestoreAndSetup() {
     restore += reset;
   }
   restore += ansi::kAltScreenOff;
-  static_assert(ansi::kMouseOff.size() + ansi::kKeyboardPop.size() + ansi::kResetPen.size() +
-                    ansi::kResetMargins.size() + ansi::kClearScreen.size() +
-                    ansi::kShowCursor.size() + ansi::kAltScreenOff.size() <=
+  static_assert(ansi::kCancel.size() + ansi::kMouseOff.size() + ansi::kKeyboardPop.size() +
+                    ansi::kResetPen.size() + ansi::kResetMargins.size() +
+                    ansi::kClearScreen.size() + ansi::kShowCursor.size() +
+                    ansi::kAltScreenOff.size() <=
                 kMostRestoreBytes);
-  SetTerminalRestore(in_fd_, out_fd_, saved_modes_, restore);
+  SetTerminalRestore(in_fd_, out_fd_, saved_modes_, restore, &replies_);
 }
 
 void TtySession::KeyboardProtocol(bool on) {
@@ -223,9 +257,10 @@ void TtySession::End(uint8_t code, const std::string& output,
   if ((mouse_ || keyboard_ || replies_.Due() > 0) && ScreenUp() && !interrupted) {
     KeyboardProtocol(false);  // from here Ctrl-C is SIGINT again
     // Only Ctrl-C may cut the wait short; a stop waits for its end.
-    TerminalSignalsHeld held(kSignalsThatWaitForTheEnd);
+    TerminalSignalsHeld held;
     const std::string_view off = mouse_ ? ansi::kMouseOff : std::string_view();
-    interrupted = !DropInputUntilAnswered(in_fd_, out_fd_, off, saved_modes_, replies_);
+    interrupted =
+        !DropInputUntilAnswered(in_fd_, out_fd_, off, saved_modes_, replies_, PendingBreaks);
   }
   {
     TerminalSignalsHeld held;

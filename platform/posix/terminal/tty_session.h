@@ -41,7 +41,10 @@ namespace vpc {
 class TtySession : public Terminal {
  public:
   // Finds the terminal (standard input and output, else /dev/tty) and checks
-  // that it can be drawn on. False, with the reason in plain words, when not.
+  // that it can be drawn on; one on standard input and output while the
+  // program has no controlling terminal (run from setsid) is taken as it,
+  // or refused when another session has it. False, with the reason in
+  // plain words, when not.
   bool Open(std::string& why);
   const TerminalCaps& Caps() const { return caps_; }
   int Rows() const { return rows_; }
@@ -88,6 +91,11 @@ class TtySession : public Terminal {
 
 // Ignores SIGPIPE, so a closed pipe is an error to handle, not an end.
 void IgnoreBrokenPipes();
+
+// Opens /dev/null on any of standard input, output and error that is
+// closed, so that none is handed out to the terminal or a pipe of ours and
+// written to as standard output or error. Before anything else is opened.
+void TakeStandardDescriptors();
 
 // Why /dev/tty could not be opened, from the errno of the open: in words
 // that follow "standard input and output are not a terminal, and ".

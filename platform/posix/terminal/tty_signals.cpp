@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "platform/posix/terminal/child_groups.h"
+#include "platform/posix/terminal/monotonic_clock.h"
+#include "platform/posix/terminal/reply_drain.h"
 #include "platform/posix/terminal/standard_output.h"
 #include "platform/posix/terminal/stderr_capture.h"
 #include "platform/posix/terminal/terminal.h"
@@ -23,6 +25,7 @@ termios saved_modes;
 char restore_bytes[kMostRestoreBytes];
 size_t restore_size = 0;
 int wake_pipe[2] = {-1, -1};
+StatusReplies* replies = nullptr;  // with mouse reporting only
 
 std::atomic<bool> screen_up{false};
 std::atomic<int> breaks{0};
@@ -40,6 +43,11 @@ constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIG
 // Ctrl-C presses the program has not answered by asking for a key; at this
 // many it is taken to be stuck and is ended here, as Ctrl-Break ends it.
 constexpr int kBreaksBeforeHardStop = 3;
+// How long a death may write to a terminal (the restore, "^C", what
+// standard error kept) that does not read: then what is left is dropped.
+constexpr int64_t kDyingMs = 400;
+// How long a death may wait for the terminal's answer to a status request.
+constexpr int64_t kDyingDrainMs = 500;
 
 // The signals that come from outside at any moment, held while a handler
 // runs. Faults (SIGSEGV and the like) are not held: one inside a handler
@@ -80,16 +88,31 @@ void RaiseByDefault(int sig) {
   raise(sig);
 }
 
+// A death while the terminal may still send (a request's answer due, mouse
+// or key reports): what it sends is read away first, as at a normal end,
+// within a short bound, so that none of it is left for the shell. The
+// restore goes first, as what switches the reports off (and again after,
+// with the modes: it undoes the same however often it comes). Then the
+// moment until which the death may write.
+int64_t DrainBeforeDying() {
+  if (replies && screen_up) {
+    DropInputUntilAnswered(in_fd, out_fd, std::string_view(restore_bytes, restore_size),
+                           saved_modes, *replies, nullptr, MonotonicMs() + kDyingDrainMs);
+  }
+  return MonotonicMs() + kDyingMs;
+}
+
 void OnFatal(int sig) { DieBy(sig); }
 
 // Ends a program that does not look for Ctrl-C the way one that does ends:
 // terminal given back, "^C", 255. What it meant to show at its end is lost.
 [[noreturn]] void HardStop() {
   KillChildGroups();
-  RestoreTerminal(TCSANOW);
+  const int64_t deadline = DrainBeforeDying();
+  RestoreTerminal(TCSANOW, deadline);
   PutBackStderr();
-  WriteStandardOutput(kBreakEcho, sizeof kBreakEcho - 1);
-  ShowKeptStderr();
+  WriteStandardOutput(kBreakEcho, sizeof kBreakEcho - 1, deadline);
+  ShowKeptStderr(deadline);
   _exit(kBreakExitCode);
 }
 
@@ -120,7 +143,7 @@ void OnContinue(int) {
 // loop sets it up again and redraws.
 void OnStop(int) {
   int saved_errno = errno;
-  RestoreTerminal(TCSANOW);
+  RestoreTerminal(TCSANOW, MonotonicMs() + kDyingMs);
   RaiseByDefault(SIGTSTP);
   // Continued.
   SetMask(SIG_BLOCK, SIGTSTP);  // as it was in this handler
@@ -132,12 +155,21 @@ void OnStop(int) {
 
 }  // namespace
 
-void SetTerminalRestore(int in, int out, const termios& saved, std::string_view restore) {
+// Set again while the handlers are installed (the keyboard protocol comes
+// and goes): no handler finds it half-written.
+void SetTerminalRestore(int in, int out, const termios& saved, std::string_view restore,
+                        StatusReplies* asked) {
+  sigset_t outside, old;
+  sigemptyset(&outside);
+  for (int sig : kOutsideSignals) sigaddset(&outside, sig);
+  sigprocmask(SIG_BLOCK, &outside, &old);
+  replies = asked;
   in_fd = in;
   out_fd = out;
   saved_modes = saved;
   restore_size = restore.size() <= sizeof restore_bytes ? restore.size() : 0;
   std::memcpy(restore_bytes, restore.data(), restore_size);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void InstallTerminalSignals() {
@@ -153,17 +185,24 @@ void InstallTerminalSignals() {
 void MarkScreenUp() { screen_up = true; }
 bool ScreenUp() { return screen_up; }
 
-void RestoreTerminal(int when) {
-  if (!screen_up.exchange(false)) return;
-  WriteAll(out_fd, restore_bytes, restore_size);
+// The screen counts as up until the restore is done: a signal that ends the
+// run during the restore at the end gives the terminal back itself (the
+// bytes undo the setup however often they come).
+void RestoreTerminal(int when, int64_t deadline_ms) {
+  if (!screen_up) return;
+  if (!WriteWithin(out_fd, restore_bytes, restore_size, deadline_ms)) {
+    when = TCSANOW;  // the terminal does not read: nothing to wait for
+  }
   tcsetattr(in_fd, when, &saved_modes);
+  screen_up = false;
 }
 
 void DieBy(int sig) {
   KillChildGroups();
-  RestoreTerminal(TCSANOW);
+  const int64_t deadline = DrainBeforeDying();
+  RestoreTerminal(TCSANOW, deadline);
   PutBackStderr();
-  ShowKeptStderr();
+  ShowKeptStderr(deadline);
   RaiseByDefault(sig);
   _exit(128 + sig);  // a signal whose default is to go on: end anyway
 }
@@ -184,10 +223,10 @@ bool TakeResumed() { return resumed.exchange(false); }
 void ForgetUnansweredBreaks() { unanswered_breaks = 0; }
 void SetBreaksAnswered(bool answered) { breaks_answered = answered; }
 
-TerminalSignalsHeld::TerminalSignalsHeld(const int* signals, size_t count) {
+TerminalSignalsHeld::TerminalSignalsHeld() {
   sigset_t set;
   sigemptyset(&set);
-  for (size_t i = 0; i < count; ++i) sigaddset(&set, signals[i]);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
   sigprocmask(SIG_BLOCK, &set, &old_);
 }
 

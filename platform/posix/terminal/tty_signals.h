@@ -10,27 +10,38 @@
 //   ends is under way, ends it as Ctrl-Break does ("^C", 255).
 // - SIGTSTP: the terminal given back, stopped; SIGCONT and SIGWINCH wake
 //   the session to set it up again or read the new size.
-// Each handler holds the other signals that come from outside while it
-// runs, so that none finds another halfway through giving the terminal
-// back. No handler chains to the one that was there before: the program
-// owns its process, and before the handlers are installed nothing of ours
-// has set one, so what was there is the default, whose action is what a
-// death here ends with anyway.
+// A death waits on the terminal less than a second in all (for the answer
+// to a status request still due, then to write): one that does not read
+// (a frozen emulator, a stalled link) does not keep the program alive, and
+// what it does not take is dropped; the modes go back all the same.
+// Frames wait for a slow terminal for as long as it takes, but never with
+// these signals held. Each handler holds the other signals that come from
+// outside while it runs, so that none finds another halfway through giving
+// the terminal back. No handler chains to the one that was there before:
+// the program owns its process, and before the handlers are installed
+// nothing of ours has set one, so what was there is the default, whose
+// action is what a death here ends with anyway.
 #pragma once
 
 #include <signal.h>
 #include <stddef.h>
 #include <termios.h>
 
+#include <cstdint>
 #include <string_view>
+
+#include "platform/posix/terminal/status_replies.h"
 
 namespace vpc {
 
 // What giving the terminal back takes, set before the handlers are
-// installed: the terminal's descriptors, the modes it had and the bytes
-// that undo the setup (at most kMostRestoreBytes).
+// installed: the terminal's descriptors, the modes it had, the bytes that
+// undo the setup (at most kMostRestoreBytes), and the requests asked of
+// the terminal (null when none are), whose answers a death waits for a
+// moment, as a normal end does.
 inline constexpr size_t kMostRestoreBytes = 96;
-void SetTerminalRestore(int in_fd, int out_fd, const termios& saved, std::string_view restore);
+void SetTerminalRestore(int in_fd, int out_fd, const termios& saved, std::string_view restore,
+                        StatusReplies* replies);
 
 // Opens the wake pipe and installs every handler.
 void InstallTerminalSignals();
@@ -38,8 +49,11 @@ void InstallTerminalSignals();
 // The screen is up: from now a signal gives the terminal back.
 void MarkScreenUp();
 bool ScreenUp();
-// Async-signal-safe: the terminal back as it was, once.
-void RestoreTerminal(int when);
+// Async-signal-safe: the terminal back as it was, when it is up. With a
+// deadline (on the monotonic clock), what the terminal has not taken by
+// then is dropped; without one, the wait can still be cut short by a
+// signal that ends the run.
+void RestoreTerminal(int when, int64_t deadline_ms = -1);
 // Async-signal-safe: ends the process by `sig` with its default action,
 // the terminal given back; a command it feeds is killed first, before our
 // end closes its input.
@@ -62,26 +76,20 @@ void ForgetUnansweredBreaks();
 // end, which has begun): then it never counts towards the hard stop.
 void SetBreaksAnswered(bool answered);
 
-// Signals that change the terminal wait while a frame is being written, so
-// a frame is never cut by our own restore bytes.
-inline constexpr int kTerminalSignals[] = {SIGTSTP, SIGTERM, SIGHUP,  SIGQUIT,
-                                           SIGINT,  SIGCONT, SIGWINCH};
-// While the end waits for the terminal's answer, only a stop, a resume and
-// a resize wait; Ctrl-C and the signals that end a run come through.
-inline constexpr int kSignalsThatWaitForTheEnd[] = {SIGTSTP, SIGCONT, SIGWINCH};
-
-// Holds signals back for its lifetime (kTerminalSignals unless told).
+// For its lifetime, holds back the signals that change the terminal and
+// then let the program go on (a stop, a resume, a resize), so that they
+// never cut a frame, the setup or the end's restore. Ctrl-C and the
+// signals that end a run come through at any moment, also while a write
+// waits for a terminal that does not read: their restore begins by ending
+// any escape sequence a frame was cut in.
 class TerminalSignalsHeld {
  public:
-  TerminalSignalsHeld() : TerminalSignalsHeld(kTerminalSignals) {}
-  template <size_t N>
-  explicit TerminalSignalsHeld(const int (&signals)[N]) : TerminalSignalsHeld(signals, N) {}
+  TerminalSignalsHeld();
   ~TerminalSignalsHeld();
   TerminalSignalsHeld(const TerminalSignalsHeld&) = delete;
   TerminalSignalsHeld& operator=(const TerminalSignalsHeld&) = delete;
 
  private:
-  TerminalSignalsHeld(const int* signals, size_t count);
   sigset_t old_;
 };
 

@@ -12,6 +12,12 @@ using render::Cell;
 
 namespace {
 constexpr int kPcCols = 80;
+// However large the terminal says it is, only this much of it is kept: the
+// PC screen (80 columns, 50 rows at most) is drawn top left, the notice on
+// the last row kept; a terminal larger than this (none is) shows the notice
+// on the last row kept, and nothing past its columns.
+constexpr int kMostRows = 256;
+constexpr int kMostCols = 512;
 }  // namespace
 
 Renderer::Renderer(TerminalTraits traits) : traits_(traits) { Resize(traits.rows, traits.cols); }
@@ -19,8 +25,8 @@ Renderer::Renderer(TerminalTraits traits) : traits_(traits) { Resize(traits.rows
 void Renderer::Invalidate() { valid_ = false; }
 
 void Renderer::Resize(int rows, int cols) {
-  traits_.rows = std::max(rows, 0);
-  traits_.cols = std::max(cols, 0);
+  traits_.rows = std::clamp(rows, 0, kMostRows);
+  traits_.cols = std::clamp(cols, 0, kMostCols);
   shown_.assign(static_cast<size_t>(traits_.rows) * static_cast<size_t>(traits_.cols),
                 render::kUnknown);
   valid_ = false;

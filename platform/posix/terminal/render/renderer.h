@@ -32,6 +32,7 @@ class Renderer {
   // The terminal's contents are unknown (start, resize, resume): the next
   // Render redraws everything.
   void Invalidate();
+  // The terminal's size, as it says; what is kept of it is bounded.
   void Resize(int rows, int cols);
   const TerminalTraits& Traits() const { return traits_; }
 
