@@ -72,7 +72,7 @@ bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const t
     ssize_t got = read(in_fd, buf, sizeof buf);
     if (got < 0 && errno == EINTR) continue;
     // Nothing, and no hang-up: a Ctrl-C took away what poll saw.
-    if (got == 0 && !(fds[0].revents & (POLLHUP | POLLERR))) continue;
+    if (got == 0 && !(fd.revents & (POLLHUP | POLLERR))) continue;
     if (got <= 0) break;
     const size_t kept = replies.Take(buf, static_cast<size_t>(got), MonotonicMs());
     if (pending_breaks) {
