@@ -15,7 +15,7 @@
 namespace e2e {
 namespace {
 
-using namespace termtest;
+using namespace tests;
 using tests::CaseName;
 
 constexpr char kReady[] = "Press any key";
