@@ -16,9 +16,9 @@
 namespace {
 
 // A BIOS colour as a curses colour number (the ANSI order; 8..15 bright).
-short CursesColour(int c) { return static_cast<short>(termtest::Ansi(c)); }
+short CursesColour(int c) { return static_cast<short>(tests::Ansi(c)); }
 
-long long Now() { return static_cast<long long>(termtest::NowMs() * 1e6); }
+long long Now() { return static_cast<long long>(tests::NowMs() * 1e6); }
 
 void Mark(int phase, long long ns) {
   char buf[64];

@@ -27,7 +27,7 @@
 
 namespace {
 
-using termtest::NowMs;
+using tests::NowMs;
 
 constexpr double kIdleTargetPercent = 1.0;
 constexpr double kMedianTargetMs = 5.0;
@@ -43,7 +43,7 @@ struct Result {
 
 Result Measure(const std::vector<std::string>& argv, const char* end_keys, int seconds, int keys) {
   Result r;
-  termtest::PtyTerminal p;
+  tests::PtyTerminal p;
   if (!p.Start(argv)) return r;
   p.Settle(300, 5000);
 
@@ -57,8 +57,8 @@ Result Measure(const std::vector<std::string>& argv, const char* end_keys, int s
   std::vector<double> times;
   for (int i = 0; i < keys; ++i) {
     double sent = NowMs();
-    p.Send(i % 2 == 0 ? "a" : termtest::kBackspace);
-    const termtest::Burst answer = p.Read(1000);
+    p.Send(i % 2 == 0 ? "a" : tests::kBackspace);
+    const tests::Burst answer = p.Read(1000);
     if (answer.bytes == 0) return r;  // no answer: not a valid run
     times.push_back(answer.first_ms - sent);
     p.Settle(10, 200);  // the rest of the frame, and a pause as between presses

@@ -68,11 +68,11 @@ constexpr int kFirstQuietMs = 300;  // the first screen is complete after this m
 constexpr int kStepQuietMs = 80;
 constexpr int kIdleMs = 3000;
 
-using termtest::Burst;
-using termtest::NowMs;
+using tests::Burst;
+using tests::NowMs;
 
 // A key as xterm would send it, and the answer to it.
-Burst Key(termtest::PtyTerminal& s, VTermKey key, double& sent_ms) {
+Burst Key(tests::PtyTerminal& s, VTermKey key, double& sent_ms) {
   const std::string bytes = s.KeyBytes(key);
   sent_ms = NowMs();
   s.Send(bytes);
@@ -80,7 +80,7 @@ Burst Key(termtest::PtyTerminal& s, VTermKey key, double& sent_ms) {
 }
 
 // Sends Esc and waits for the process to end; the time it took, or -1.
-double EscToExit(termtest::PtyTerminal& s) {
+double EscToExit(tests::PtyTerminal& s) {
   const std::string bytes = s.KeyBytes(VTERM_KEY_ESCAPE);
   const double sent = NowMs();
   s.Send(bytes);
@@ -94,8 +94,8 @@ double EscToExit(termtest::PtyTerminal& s) {
 double EscReportToExit(const std::vector<std::string>& argv,
                        const std::map<std::string, std::string>& env, const std::string& first,
                        std::string& why) {
-  termtest::PtyTerminal s;
-  termtest::RunOptions options;
+  tests::PtyTerminal s;
+  tests::RunOptions options;
   options.rows = kRows;
   options.cols = kCols;
   options.env = env;
@@ -152,8 +152,8 @@ double Median(std::vector<double> v) {
 std::optional<Figures> Measure(const std::vector<std::string>& argv,
                                const std::map<std::string, std::string>& env,
                                const std::string& first, std::string& why) {
-  termtest::PtyTerminal s;
-  termtest::RunOptions options;
+  tests::PtyTerminal s;
+  tests::RunOptions options;
   options.rows = kRows;
   options.cols = kCols;
   options.env = env;

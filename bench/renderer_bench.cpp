@@ -37,13 +37,13 @@ vpc::Frame FrameOf(const Screen& s) {
 
 // Whether a terminal that was fed `bytes` shows the screen: glyphs and colours.
 bool Shows(const std::string& bytes, const Screen& s) {
-  termtest::VtermScreen vt(bench::kRows, bench::kCols);
+  tests::VtermScreen vt(bench::kRows, bench::kCols);
   vt.Feed(bytes);
   for (int r = 0; r < bench::kRows; ++r) {
     for (int c = 0; c < bench::kCols; ++c) {
       const uint16_t w = s[r * bench::kCols + c];
-      const termtest::Cell cell = vt.At(r, c);
-      if (cell.ch != vpc::kCp437ToUnicode[w & 0xFF] || cell.bg != termtest::Ansi((w >> 12) & 7))
+      const tests::Cell cell = vt.At(r, c);
+      if (cell.ch != vpc::kCp437ToUnicode[w & 0xFF] || cell.bg != tests::Ansi((w >> 12) & 7))
         return false;
     }
   }
@@ -58,8 +58,8 @@ struct Measure {
 
 // Runs curses_ref in a pseudo-terminal; the bytes of each phase, split at its marks.
 bool RunCurses(const char* path, std::vector<std::string>& phases, std::vector<long long>& ns) {
-  termtest::PtyTerminal pty;
-  termtest::RunOptions options;
+  tests::PtyTerminal pty;
+  tests::RunOptions options;
   options.rows = bench::kRows;
   options.cols = bench::kCols;
   options.env = {{"LC_ALL", "C.UTF-8"}};
@@ -116,9 +116,9 @@ int main(int argc, char** argv) {
     double total = 0;
     for (int k = 0; k < iterations; ++k) {
       vpc::Renderer r(primed);
-      const double t0 = termtest::NowMs();
+      const double t0 = tests::NowMs();
       const std::string out = r.Render(FrameOf(*cases[i].after));
-      const double t1 = termtest::NowMs();
+      const double t1 = tests::NowMs();
       total += (t1 - t0) * 1e6;  // ns
       if (out.size() != bytes.size()) return 1;
     }

@@ -34,8 +34,8 @@ constexpr int kFirstQuietMs = 400;
 constexpr int kStepQuietMs = 120;
 constexpr char kFirstLabel[] = "Form Feed";
 
-using termtest::Burst;
-using termtest::NowMs;
+using tests::Burst;
+using tests::NowMs;
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -53,8 +53,8 @@ struct Figures {
 };
 
 bool Measure(const std::string& wine, const std::string& program, Figures& f) {
-  termtest::PtyTerminal s;
-  termtest::RunOptions options;
+  tests::PtyTerminal s;
+  tests::RunOptions options;
   const char* prefix = std::getenv("WINEPREFIX");
   options.env["WINEPREFIX"] = prefix != nullptr ? prefix : "";
   options.env["WINEDEBUG"] = "-all";

@@ -12,8 +12,8 @@ namespace {
 
 using testpc::Call;
 using testpc::ProgramEnded;
-using testpc::ScriptedKeyboard;
 using testpc::TestPc;
+using tests::ScriptedKeyboard;
 
 // A video BIOS in the given mode, with this attribute under the cursor and
 // this last row in its font information.

@@ -14,9 +14,9 @@ namespace {
 
 using testpc::Call;
 using testpc::CallKind;
-using testpc::ScriptedKeyboard;
-using testpc::ScriptedMouse;
 using testpc::TestPc;
+using tests::ScriptedKeyboard;
+using tests::ScriptedMouse;
 
 int idle_calls = 0;
 int filter_calls = 0;

@@ -9,14 +9,14 @@
 
 namespace {
 
-using picktest::ColumnOf;
-using picktest::Items;
-using picktest::kBackground;
-using picktest::kColour;
-using picktest::kMono;
-using picktest::LaidOut;
-using picktest::RowOf;
-using picktest::Screen;
+using tests::ColumnOf;
+using tests::Items;
+using tests::kBackground;
+using tests::kColour;
+using tests::kMono;
+using tests::LaidOut;
+using tests::RowOf;
+using tests::Screen;
 
 TEST(PickSettingsDefaults, DependOnTheDisplay) {
   struct Case {

@@ -9,9 +9,9 @@
 
 namespace {
 
-using picktest::Items;
-using picktest::LaidOut;
-using picktest::Screen;
+using tests::Items;
+using tests::LaidOut;
+using tests::Screen;
 
 template <unsigned N>
 std::string Str(const ShortText<N>& t) {

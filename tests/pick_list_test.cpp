@@ -17,13 +17,13 @@
 
 namespace {
 
-using picktest::ColumnOf;
-using picktest::Items;
-using picktest::LaidOut;
-using picktest::RowOf;
-using picktest::Screen;
-using testpc::ScriptedKeyboard;
-using testpc::ScriptedMouse;
+using tests::ColumnOf;
+using tests::Items;
+using tests::LaidOut;
+using tests::RowOf;
+using tests::Screen;
+using tests::ScriptedKeyboard;
+using tests::ScriptedMouse;
 
 constexpr KeyCode kDown = kKeyDown, kUp = kKeyUp, kPgDn = kKeyPgDn, kPgUp = kKeyPgUp;
 constexpr KeyCode kHome = kKeyHome, kEnd = kKeyEnd, kEnter = kKeyEnter, kEsc = kKeyEsc;
@@ -78,7 +78,7 @@ class PickLoop : public testing::Test {
     log.clear();
     try {
       items.Run();
-    } catch (const testpc::KeyboardEmpty&) {
+    } catch (const tests::KeyboardEmpty&) {
       FAIL() << "the list was still waiting for a key";
     }
     end_calls = screen.pc.Calls().size();

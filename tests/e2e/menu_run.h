@@ -26,30 +26,30 @@
 namespace e2e {
 
 // The terminal, its keys and its checks come from tests/support.
-using termtest::AfterLeaving;
-using termtest::Ansi;
-using termtest::Cell;
-using termtest::DetachedRun;
-using termtest::ExpectTerminalGivenBack;
-using termtest::FileExists;
-using termtest::kCtrlC;
-using termtest::kDown;
-using termtest::kEnd;
-using termtest::kEnter;
-using termtest::kEsc;
-using termtest::kSpace;
-using termtest::kUp;
-using termtest::kWaitMs;
-using termtest::NowMs;
-using termtest::PtyTerminal;
-using termtest::ReadFile;
-using termtest::ReplayUntilLeft;
-using termtest::RunDetached;
-using termtest::RunOptions;
-using termtest::SgrMouse;
-using termtest::TempDir;
-using termtest::Times;
+using tests::AfterLeaving;
+using tests::Ansi;
 using tests::CaseName;
+using tests::Cell;
+using tests::DetachedRun;
+using tests::ExpectTerminalGivenBack;
+using tests::FileExists;
+using tests::kCtrlC;
+using tests::kDown;
+using tests::kEnd;
+using tests::kEnter;
+using tests::kEsc;
+using tests::kSpace;
+using tests::kUp;
+using tests::kWaitMs;
+using tests::NowMs;
+using tests::PtyTerminal;
+using tests::ReadFile;
+using tests::ReplayUntilLeft;
+using tests::RunDetached;
+using tests::RunOptions;
+using tests::SgrMouse;
+using tests::TempDir;
+using tests::Times;
 
 // One program and where its window stands (1-based columns and rows).
 struct MenuProgram {

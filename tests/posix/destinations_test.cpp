@@ -19,6 +19,7 @@
 #include "platform/posix/lpt1/destination_forms.h"
 #include "tests/posix/printer_fixtures.h"
 #include "tests/support/print_servers.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace vpc {
@@ -39,16 +40,11 @@ struct Waits {
   }
 };
 
-using termtest::FileExists;
-using termtest::ReadFile;
-using termtest::TempDir;
+using tests::FileExists;
+using tests::ReadFile;
+using tests::TempDir;
 
-// Gone, or a zombie waiting for whoever adopted it to reap it.
-bool Ended(pid_t pid) {
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  const size_t paren = stat.rfind(')');
-  return kill(pid, 0) != 0 || paren == std::string::npos || stat.compare(paren, 3, ") Z") == 0;
-}
+using tests::WaitUntilGone;
 
 Fault SendText(Destination& d, const std::string& text) {
   return d.Send(reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -135,14 +131,14 @@ TEST(SocketDestination, IPv6InBracketsAndTheSendsOverOneConnection) {
   close(fd);
   // The listener is IPv4 only: ::1 is refused, which shows the address was
   // taken as IPv6.
-  printers::RefusingPort refusing;
+  tests::RefusingPort refusing;
   Waits w;
   DestinationOpening opened =
       OpenSocketDestination("[::1]:" + std::to_string(refusing.Port()), w.wait);
   ASSERT_NE(opened.destination, nullptr);
   EXPECT_EQ(SendText(*opened.destination, "x").dos_error, 152);
 
-  printers::RawListener printer;
+  tests::RawListener printer;
   opened = OpenSocketDestination("127.0.0.1:" + std::to_string(printer.Port()), w.wait);
   ASSERT_NE(opened.destination, nullptr);
   EXPECT_FALSE(SendText(*opened.destination, "one ").Failed());
@@ -184,7 +180,7 @@ TEST(SocketDestination, CtrlCStopsAConnectThatHangs) {
 // A printer that keeps the connection open after the end: Ctrl-C stops the
 // wait for it at once.
 TEST(SocketDestination, CtrlCStopsTheWaitForThePrinterToClose) {
-  printers::RawListener printer(printers::RawListener::Mode::kNeverClose);
+  tests::RawListener printer(tests::RawListener::Mode::kNeverClose);
   Waits w;
   DestinationOpening opened =
       OpenSocketDestination("127.0.0.1:" + std::to_string(printer.Port()), w.wait);
@@ -238,9 +234,7 @@ TEST(CommandDestination, CtrlCStopsTheWaitForItsEndAndEndsIt) {
   opened.destination->Cancel();
   // What it started has been ended with it.
   const pid_t sleeper = static_cast<pid_t>(std::stoi(ReadFile(pid_file)));
-  bool gone = false;
-  for (int i = 0; i < 200 && !(gone = Ended(sleeper)); ++i) usleep(10000);
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(WaitUntilGone(sleeper));
 }
 
 // SIGPIPE keeps its default here: a leak would end the test.
@@ -321,7 +315,7 @@ TEST(CommandDestination, WhatIsMissingIsFoundAtTheOpen) {
 class CupsDestinationTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!printers::CupsInstalled()) GTEST_SKIP() << "cupsd or the CUPS tools are not installed";
+    if (!tests::CupsInstalled()) GTEST_SKIP() << "cupsd or the CUPS tools are not installed";
     std::string why;
     ASSERT_TRUE(cupsd_.Start(why)) << why;
     ASSERT_TRUE(cupsd_.AddRawQueue("dotmatrix", device_.Port()));
@@ -332,8 +326,8 @@ class CupsDestinationTest : public testing::Test {
     unsetenv("LPDEST");
   }
 
-  printers::PrivateCupsd cupsd_;
-  printers::RawListener device_;
+  tests::PrivateCupsd cupsd_;
+  tests::RawListener device_;
   Waits waits_;
 };
 
@@ -439,7 +433,7 @@ class SilentSchedulerTest : public testing::TestWithParam<bool> {
     unsetenv("LPDEST");
   }
 
-  printers::SilentScheduler silent_;
+  tests::SilentScheduler silent_;
   TempDir dir_;
   std::string server_;
 };
@@ -481,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(Over, SilentSchedulerTest, testing::Bool(),
 // A scheduler that refuses connections cannot be reached, at once, and is
 // named with its port.
 TEST(CupsUnreachable, IsNotReadyNamedWithItsPort) {
-  printers::RefusingPort port;
+  tests::RefusingPort port;
   TempDir dir;
   const std::string server = "127.0.0.1:" + std::to_string(port.Port());
   setenv("CUPS_SERVER", server.c_str(), 1);
@@ -502,7 +496,7 @@ class HangingConnect : public testing::Test {
     ASSERT_NE(hanging_.Port(), 0);
     port_ = hanging_.Port();
   }
-  printers::HangingPort hanging_;
+  tests::HangingPort hanging_;
   int port_ = 0;
 };
 
@@ -588,9 +582,7 @@ TEST(CommandDestination, ACommandThatTakesNothingIsNotReadyOrStoppedByCtrlC) {
     }
     opened.destination->Cancel();
     const pid_t pid = static_cast<pid_t>(std::stoi(ReadFile(pid_file)));
-    bool gone = false;
-    for (int i = 0; i < 200 && !(gone = Ended(pid)); ++i) usleep(10000);
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(WaitUntilGone(pid));
   }
 }
 

@@ -28,14 +28,13 @@
 #include "platform/posix/lpt1/printer_port.h"
 #include "platform/posix/terminal/terminal_caps.h"
 #include "tests/posix/printer_fixtures.h"
+#include "tests/posix/program_exit.h"
 #include "tests/support/print_servers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct Ended {
-  uint8_t code;
-};
+using vpc_test::ProgramExit;
 
 class FakeHost : public vpc::DosHost {
  public:
@@ -57,7 +56,7 @@ class FakeHost : public vpc::DosHost {
   }
   [[noreturn]] void Exit(uint8_t code) override {
     if (exit_for_real) _exit(code);
-    throw Ended{code};
+    throw ProgramExit{code, {}, {}};
   }
   bool Utf8() const override { return vpc::LocaleIsUtf8(); }
 
@@ -138,7 +137,7 @@ class DosDevicesTest : public ::testing::Test {
     try {
       SendTaggedCommands(catalogue, tags);
       pc::Terminate(0);
-    } catch (const Ended& end) {
+    } catch (const ProgramExit& end) {
       return end.code;
     }
   }
@@ -156,7 +155,7 @@ class DosDevicesTest : public ::testing::Test {
     return r;
   }
 
-  termtest::TempDir temp_;
+  tests::TempDir temp_;
   const std::string& dir_ = temp_.Path();
   std::string cwd_;
   FakeHost host_;
@@ -386,7 +385,7 @@ TEST_F(DosDevicesTest, DeviceInformationConsoleAndEnd) {
   try {
     Dos(0x4C07);
     FAIL() << "4Ch came back";
-  } catch (const Ended& end) {
+  } catch (const ProgramExit& end) {
     EXPECT_EQ(end.code, 7);
   }
   EXPECT_TRUE(host_.notices.empty());
@@ -421,7 +420,7 @@ struct Program {
 };
 
 TEST_F(DosDevicesTest, PrinterThatTakesNothingIsNotReadyAfterTheTimeout) {
-  vpc_test::FullFifo fifo(Temp("fifo"));
+  tests::FullFifo fifo(Temp("fifo"));
   MapLpt1(fifo.Path());
   Program program(1);
   const int64_t start = vpc_test::NowMs();
@@ -438,7 +437,7 @@ TEST_F(DosDevicesTest, PrinterThatTakesNothingIsNotReadyAfterTheTimeout) {
 // second, and takes it away when the printer takes the bytes; a send that
 // goes at once says nothing.
 TEST_F(DosDevicesTest, ASendThePrinterHoldsSaysSoAfterASecondUntilItGoesOn) {
-  vpc_test::FullFifo fifo(Temp("fifo"));
+  tests::FullFifo fifo(Temp("fifo"));
   MapLpt1(fifo.Path());
   OpenPrinterChannel();
   std::string drained;
@@ -467,7 +466,7 @@ TEST_F(DosDevicesTest, ASendThePrinterHoldsSaysSoAfterASecondUntilItGoesOn) {
 
 // A connect that hangs says so too, until it ends: here not ready.
 TEST_F(DosDevicesTest, AConnectThatHangsSaysSoUntilItEnds) {
-  printers::HangingPort hanging;
+  tests::HangingPort hanging;
   ASSERT_NE(hanging.Port(), 0);
   const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(hanging.Port());
   MapLpt1(lpt1);
@@ -481,7 +480,7 @@ TEST_F(DosDevicesTest, AConnectThatHangsSaysSoUntilItEnds) {
 // Ctrl-C while a send waits, or already there when one is asked: "^C",
 // 255, and nothing more goes to the printer; a file keeps what it held.
 TEST_F(DosDevicesTest, BreakDuringABlockedSendEndsLikeCtrlC) {
-  vpc_test::FullFifo fifo(Temp("fifo"));
+  tests::FullFifo fifo(Temp("fifo"));
   MapLpt1(fifo.Path());
   OpenPrinterChannel();
   std::thread press([&] {
@@ -510,7 +509,7 @@ TEST_F(DosDevicesTest, BreakBeforeASendSendsNothingAndKeepsTheFile) {
 // One printer, two programs: the second is told it is in use, until the
 // first lets go. Devices everyone shares are not locked.
 TEST_F(DosDevicesTest, PrinterHeldByAnotherProgramIsInUse) {
-  vpc_test::FullFifo fifo(Temp("fifo"));
+  tests::FullFifo fifo(Temp("fifo"));
   std::ofstream(Temp("capture")) << "an earlier job";
   for (const std::string& path : {Temp("capture"), fifo.Path()}) {
     SCOPED_TRACE(path);
@@ -705,7 +704,7 @@ TEST_P(DosDevicesCancelTest, TheCommandEndsWithoutEndOfInput) {
   try {
     pc::Terminate(c.exit);
     FAIL() << "4Ch came back";
-  } catch (const Ended& end) {
+  } catch (const ProgramExit& end) {
     EXPECT_EQ(end.code, c.code);
   }
   EXPECT_EQ(host_.out, c.said);

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -15,6 +13,7 @@
 #include "platform/machine/keyboard_bios.h"
 #include "platform/posix/terminal/input_trace.h"
 #include "tests/posix/joined_input.h"
+#include "tests/support/temp_dir.h"
 
 namespace vpc {
 
@@ -119,8 +118,7 @@ inline std::string Replay(const std::string& trace, const std::string& scratch) 
     }
     Drain(in);
   }
-  std::ifstream back(scratch, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>());
+  return tests::ReadFile(scratch);
 }
 
 }  // namespace input_test

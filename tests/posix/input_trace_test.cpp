@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/posix/input_helpers.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,8 +22,8 @@ using input_test::Drain;
 using input_test::Feed;
 using input_test::Replay;
 using input_test::TraceEvents;
-using termtest::ReadFile;
-using termtest::TempDir;
+using tests::ReadFile;
+using tests::TempDir;
 
 #define ESC "\x1b"
 
@@ -165,10 +165,9 @@ TEST_F(InputTraceTest, AFailedWriteEndsTheTraceAndSaysWhy) {
     bool keys_went_on = Drain(in).size() == 60;
     _exit(!trace.IsOpen() && trace.Failure() == "File too large" && keys_went_on ? 0 : 1);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const tests::Ending ended = tests::WaitForExit(child, tests::kWaitMs);
+  ASSERT_TRUE(ended.exited);
+  EXPECT_EQ(ended.code, 0);
   EXPECT_LE(ReadFile(path).size(), 64u);
 }
 

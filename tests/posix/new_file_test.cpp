@@ -24,9 +24,9 @@
 namespace vpc {
 namespace {
 
-using termtest::FileExists;
-using termtest::ReadFile;
-using termtest::TempDir;
+using tests::FileExists;
+using tests::ReadFile;
+using tests::TempDir;
 
 constexpr int kWriteFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
 

@@ -23,16 +23,16 @@
 
 #include "platform/posix/lpt1/printer_port.h"
 #include "tests/posix/printer_fixtures.h"
-#include "tests/support/child_end.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using tests::FullFifo;
 using vpc::PortWait;
 using vpc::WaitResult;
 using vpc::WritePort;
 using vpc_test::FakeBreaks;
-using vpc_test::FullFifo;
 using vpc_test::NowMs;
 
 // Generous: the suite runs on a loaded machine.
@@ -65,7 +65,7 @@ class PortWaitTest : public testing::Test {
   }
   std::string Temp(const char* name) const { return dir_ + "/" + name; }
 
-  termtest::TempDir temp_;
+  tests::TempDir temp_;
   const std::string& dir_ = temp_.Path();
   int writer_ = -1;
 };
@@ -216,13 +216,13 @@ TEST_F(PortWaitTest, AWriteInterruptedEveryTimeIsNotReadyAfterTheTimeout) {
     if (err != ETIMEDOUT || !wait.TimedOut()) _exit(kOtherError);
     _exit(NowMs() - start >= 950 ? kOnTime : kTooSoon);
   }
-  int status = 0;
-  if (!termtest::ReapWithin(child, 20000, status)) FAIL() << "the write still tries after 20 s";
+  const tests::Ending ended = tests::WaitForExit(child, 20000);
   close(p[0]);
   close(p[1]);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kNoFilter) GTEST_SKIP() << "no seccomp filters here";
-  EXPECT_EQ(WEXITSTATUS(status), kOnTime);
+  ASSERT_TRUE(ended.ended) << "the write still tries after 20 s";
+  ASSERT_TRUE(ended.exited);
+  if (ended.code == kNoFilter) GTEST_SKIP() << "no seccomp filters here";
+  EXPECT_EQ(ended.code, kOnTime);
 }
 
 TEST_F(PortWaitTest, BreakAlreadyThereWritesNothing) {

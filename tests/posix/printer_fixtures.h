@@ -1,5 +1,6 @@
-// What the printer tests share: breaks made on demand, and (full_fifo.h) a
-// FIFO whose reader holds it open but never reads, filled to the brim.
+// What the printer tests share: breaks made on demand, and a FIFO whose
+// reader holds it open but never reads, filled to the brim (full_fifo.h,
+// in tests/support since the end-to-end tests use it too).
 #pragma once
 
 #include <fcntl.h>
@@ -11,7 +12,7 @@
 
 #include "platform/posix/lpt1/port_wait.h"
 #include "platform/posix/terminal/monotonic_clock.h"
-#include "tests/posix/full_fifo.h"
+#include "tests/support/full_fifo.h"
 
 namespace vpc_test {
 

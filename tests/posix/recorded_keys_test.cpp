@@ -305,9 +305,9 @@ const RecordedTrace kTraces[] = {
 };
 
 TEST(RecordedKeys, TracesReplayToTheEventsTheyShow) {
-  termtest::TempDir dir;
+  tests::TempDir dir;
   for (const RecordedTrace& t : kTraces) {
-    std::string trace = termtest::ReadFile(std::string(FIXTURES "/traces/") + t.file);
+    std::string trace = tests::ReadFile(std::string(FIXTURES "/traces/") + t.file);
     ASSERT_FALSE(TraceEvents(trace).empty()) << t.file;
     std::string replayed = Replay(trace, dir.Path() + "/replay.trace");
     ASSERT_FALSE(replayed.empty()) << t.file << ": not a trace";

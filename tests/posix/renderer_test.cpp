@@ -73,8 +73,8 @@ const char* kClearBlack = "\x1b[?25l\x1b[0;40m\x1b[2J";
 
 // What the terminal should show in (row, col) for the PC screen, written
 // from the adapter's rules; `blank` when only the background shows.
-termtest::Cell Expected(const Screen& s, const TerminalTraits& t, int row, int col, bool& blank) {
-  termtest::Cell want;
+tests::Cell Expected(const Screen& s, const TerminalTraits& t, int row, int col, bool& blank) {
+  tests::Cell want;
   blank = true;
   if (!s.notice.empty() && row == t.rows - 1) {
     want.ch = col < static_cast<int>(s.notice.size()) ? s.notice[col] : ' ';
@@ -110,20 +110,20 @@ termtest::Cell Expected(const Screen& s, const TerminalTraits& t, int row, int c
       fg &= 7;
       bg &= 7;
     }
-    want.fg = termtest::Ansi(fg);
-    want.bg = termtest::Ansi(bg);
+    want.fg = tests::Ansi(fg);
+    want.bg = tests::Ansi(bg);
   }
   blank = want.ch == U' ' && !want.reverse && !want.underline;
   return want;
 }
 
 // The terminal shows the screen: glyphs, colours, attributes, cursor.
-void ExpectShows(const termtest::VtermScreen& vt, const Screen& s, const TerminalTraits& t) {
+void ExpectShows(const tests::VtermScreen& vt, const Screen& s, const TerminalTraits& t) {
   for (int r = 0; r < t.rows; ++r) {
     for (int c = 0; c < t.cols; ++c) {
       bool blank;
-      const termtest::Cell want = Expected(s, t, r, c, blank);
-      const termtest::Cell got = vt.At(r, c);
+      const tests::Cell want = Expected(s, t, r, c, blank);
+      const tests::Cell got = vt.At(r, c);
       bool ok = got.ch == want.ch && got.bg == want.bg && got.reverse == want.reverse &&
                 got.underline == want.underline;
       if (blank) {
@@ -466,7 +466,7 @@ TEST(RendererTest, LargerTerminalShowsTheScreenTopLeft) {
   Screen s;
   s.Text(24, 79, 0x1F, "Z");
   Renderer r(Traits(30, 100));
-  termtest::VtermScreen vt(30, 100);
+  tests::VtermScreen vt(30, 100);
   vt.Feed(r.Render(s.AsFrame()));
   EXPECT_EQ(vt.At(24, 79).ch, U'Z');
   EXPECT_EQ(vt.At(24, 79).bg, 4);
@@ -487,7 +487,7 @@ TEST(RendererTest, AnEnormousTerminalIsDrawnAsALargeOne) {
     r.Resize(rows, cols);
     const std::string bytes = r.Render(s.AsFrame());
     EXPECT_LT(bytes.size(), 16384u);
-    termtest::VtermScreen vt(60, 120);
+    tests::VtermScreen vt(60, 120);
     vt.Feed(bytes);
     EXPECT_EQ(vt.At(24, 79).ch, U'Z');
     EXPECT_EQ(vt.At(24, 79).bg, 4);
@@ -506,7 +506,7 @@ TEST(RendererTest, InvalidateAndResizeRedrawEverything) {
   r.Resize(30, 90);
   EXPECT_EQ(r.Traits().rows, 30);
   EXPECT_EQ(r.Traits().cols, 90);
-  termtest::VtermScreen vt(30, 90);
+  tests::VtermScreen vt(30, 90);
   vt.Feed("\x1b[41;4m" + std::string(30 * 90, 'x'));  // whatever was there before
   vt.Feed(r.Render(s.AsFrame()));
   ExpectShows(vt, s, r.Traits());
@@ -633,7 +633,7 @@ TEST(RendererPropertyTest, WithoutBackColourEraseOnlyDefaultColoursAreErased) {
     TerminalTraits t = Traits(25, p.Below(2) == 0 ? 80 : 100);
     t.back_colour_erase = false;
     Renderer r(t);
-    termtest::VtermScreen vt(t.rows, t.cols);
+    tests::VtermScreen vt(t.rows, t.cols);
     Screen s = p.Fresh(25);
     int bg = -2;  // unknown at first
     for (int frame = 0; frame < 6; ++frame) {
@@ -666,7 +666,7 @@ TEST(RendererPropertyTest, AnyFrameAfterAnyFrameShowsTheNewFrame) {
         Traits(kTermRows[p.Below(7)], kTermCols[p.Below(5)], kColours[p.Below(3)], p.Below(5) != 0);
     const int pc_rows = kPcRows[p.Below(4)];
     Renderer r(t);
-    termtest::VtermScreen vt(t.rows, t.cols);
+    tests::VtermScreen vt(t.rows, t.cols);
     Screen s = p.Fresh(pc_rows);
     for (int frame = 0; frame < 6; ++frame) {
       SCOPED_TRACE("run " + std::to_string(run) + " frame " + std::to_string(frame) + " terminal " +

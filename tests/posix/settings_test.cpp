@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "platform/machine/notice_text.h"
+#include "tests/support/test_case.h"
 
 namespace vpc {
 namespace {
@@ -19,40 +21,68 @@ struct Env {
   }
 };
 
-TEST(Settings, DefaultsWhenNothingIsSet) {
+// What the variables (none, each, some) make of the settings.
+struct ReadCase {
+  const char* name;
+  std::map<std::string, std::string> vars;
+  Settings want;
+};
+
+Settings With(Adapter adapter, bool chosen, int rows, bool mouse, int esc_delay_ms, bool blink,
+              int lpt1_timeout_s, const std::string& trace_path = "") {
   Settings s;
-  std::string error;
-  ASSERT_TRUE(ReadSettings(Env{}.Lookup(), false, s, error));
-  EXPECT_EQ(s.adapter, Adapter::kVga);
-  EXPECT_FALSE(s.adapter_chosen);
-  EXPECT_EQ(s.rows, 25);
-  EXPECT_TRUE(s.mouse);
-  EXPECT_EQ(s.esc_delay_ms, 20);
-  EXPECT_TRUE(s.blink);
-  EXPECT_EQ(s.lpt1_timeout_s, 30);
-  EXPECT_EQ(s.trace_path, "") << "no trace unless asked for";
+  s.adapter = adapter;
+  s.adapter_chosen = chosen;
+  s.rows = rows;
+  s.mouse = mouse;
+  s.esc_delay_ms = esc_delay_ms;
+  s.blink = blink;
+  s.lpt1_timeout_s = lpt1_timeout_s;
+  s.trace_path = trace_path;  // empty: no trace unless asked for
+  return s;
 }
 
-TEST(Settings, ReadsEveryVariable) {
-  Env env{{{"VPC_ADAPTER", "ega"},
-           {"VPC_ROWS", "43"},
-           {"VPC_MOUSE", "off"},
-           {"VPC_ESC_DELAY", "0"},
-           {"VPC_BLINK", "off"},
-           {"VPC_LPT1_TIMEOUT", "0"},
-           {"VPC_TRACE", "in put.trace"}}};
+const ReadCase kReadCases[] = {
+    {"DefaultsWhenNothingIsSet", {}, With(Adapter::kVga, false, 25, true, 20, true, 30)},
+    {"ReadsEveryVariable",
+     {{"VPC_ADAPTER", "ega"},
+      {"VPC_ROWS", "43"},
+      {"VPC_MOUSE", "off"},
+      {"VPC_ESC_DELAY", "0"},
+      {"VPC_BLINK", "off"},
+      {"VPC_LPT1_TIMEOUT", "0"},
+      {"VPC_TRACE", "in put.trace"}},
+     With(Adapter::kEga, true, 43, false, 0, false, 0, "in put.trace")},
+    // The LPT1 timeout in seconds, up to a day.
+    {"Lpt1TimeoutOneSecond",
+     {{"VPC_LPT1_TIMEOUT", "1"}},
+     With(Adapter::kVga, false, 25, true, 20, true, 1)},
+    {"Lpt1TimeoutThirtySeconds",
+     {{"VPC_LPT1_TIMEOUT", "30"}},
+     With(Adapter::kVga, false, 25, true, 20, true, 30)},
+    {"Lpt1TimeoutADay",
+     {{"VPC_LPT1_TIMEOUT", "86400"}},
+     With(Adapter::kVga, false, 25, true, 20, true, 86400)},
+};
+
+class SettingsRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(SettingsRead, FromTheEnvironment) {
+  const ReadCase& c = GetParam();
   Settings s;
   std::string error;
-  ASSERT_TRUE(ReadSettings(env.Lookup(), false, s, error)) << error;
-  EXPECT_EQ(s.adapter, Adapter::kEga);
-  EXPECT_TRUE(s.adapter_chosen);
-  EXPECT_EQ(s.rows, 43);
-  EXPECT_FALSE(s.mouse);
-  EXPECT_EQ(s.esc_delay_ms, 0);
-  EXPECT_FALSE(s.blink);
-  EXPECT_EQ(s.lpt1_timeout_s, 0);
-  EXPECT_EQ(s.trace_path, "in put.trace");
+  ASSERT_TRUE(ReadSettings(Env{c.vars}.Lookup(), false, s, error)) << error;
+  EXPECT_EQ(s.adapter, c.want.adapter);
+  EXPECT_EQ(s.adapter_chosen, c.want.adapter_chosen);
+  EXPECT_EQ(s.rows, c.want.rows);
+  EXPECT_EQ(s.mouse, c.want.mouse);
+  EXPECT_EQ(s.esc_delay_ms, c.want.esc_delay_ms);
+  EXPECT_EQ(s.blink, c.want.blink);
+  EXPECT_EQ(s.lpt1_timeout_s, c.want.lpt1_timeout_s);
+  EXPECT_EQ(s.trace_path, c.want.trace_path);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsRead, testing::ValuesIn(kReadCases), tests::CaseName());
 
 TEST(Settings, RefusesValuesItDoesNotKnowAndNamesThem) {
   const std::pair<const char*, const char*> bad[] = {
@@ -75,20 +105,26 @@ TEST(Settings, RefusesValuesItDoesNotKnowAndNamesThem) {
 }
 
 TEST(Settings, MonochromeWhenTheTerminalShowsNoColourUnlessAnAdapterWasChosen) {
-  Settings s;
-  FitAdapterToTerminal(s, 0, false);
-  EXPECT_EQ(s.adapter, Adapter::kMono);
-  s = Settings{};
-  FitAdapterToTerminal(s, 256, true);
-  EXPECT_EQ(s.adapter, Adapter::kMono);
-  s = Settings{};
-  FitAdapterToTerminal(s, 8, false);
-  EXPECT_EQ(s.adapter, Adapter::kVga);
-  s = Settings{};
-  s.adapter = Adapter::kCga;
-  s.adapter_chosen = true;
-  FitAdapterToTerminal(s, 0, false);
-  EXPECT_EQ(s.adapter, Adapter::kCga);
+  const struct {
+    bool cga_chosen;
+    int colours;
+    bool no_color;
+    Adapter shown;
+  } cases[] = {
+      {false, 0, false, Adapter::kMono},   // no colours
+      {false, 256, true, Adapter::kMono},  // NO_COLOR
+      {false, 8, false, Adapter::kVga},
+      {true, 0, false, Adapter::kCga},  // the user's choice stands
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    if (c.cga_chosen) {
+      s.adapter = Adapter::kCga;
+      s.adapter_chosen = true;
+    }
+    FitAdapterToTerminal(s, c.colours, c.no_color);
+    EXPECT_EQ(s.adapter, c.shown) << c.colours << " colours, NO_COLOR " << c.no_color;
+  }
 }
 
 TEST(Settings, RowsTheAdapterCannotShowAreRefused) {
@@ -121,16 +157,6 @@ TEST(Settings, RowsTheAdapterCannotShowAreRefused) {
     std::string error;
     EXPECT_EQ(CheckRowsFitAdapter(s, error), *c.error == '\0') << c.error;
     EXPECT_EQ(error, c.error);
-  }
-}
-
-TEST(Settings, Lpt1TimeoutInSeconds) {
-  for (const auto& [text, seconds] : {std::pair{"1", 1}, {"30", 30}, {"86400", 86400}}) {
-    Env env{{{"VPC_LPT1_TIMEOUT", text}}};
-    Settings s;
-    std::string error;
-    ASSERT_TRUE(ReadSettings(env.Lookup(), false, s, error)) << error;
-    EXPECT_EQ(s.lpt1_timeout_s, seconds);
   }
 }
 

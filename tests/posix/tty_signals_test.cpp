@@ -20,15 +20,14 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/process.h"
+
 namespace {
 
 constexpr std::string_view kRestore = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char kFiller = '.';
 
-struct Ended {
-  bool signalled = false;
-  int code = -1;  // the signal, or the exit code
-};
+using tests::Ending;
 
 // The child's side: its terminal is the pty's slave, raw, with `kRestore`
 // and cooked modes to give back; what it writes goes to `out`.
@@ -41,10 +40,7 @@ class HandlerChild {
   ~HandlerChild() {
     for (int fd : {master_, slave_, out_[0], out_[1], ready_[0], ready_[1]})
       if (fd >= 0) close(fd);
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0) tests::KillAndReap(pid_);
   }
   bool Usable() const { return master_ >= 0 && out_[0] >= 0; }
 
@@ -114,12 +110,11 @@ class HandlerChild {
     }
     return all.substr(std::min(all.find_first_not_of(kFiller), all.size()));
   }
-  Ended Wait() {
-    int status = 0;
-    waitpid(pid_, &status, WUNTRACED);
-    if (WIFSTOPPED(status)) return {true, -WSTOPSIG(status)};  // a stop, told apart
-    pid_ = -1;
-    return WIFSIGNALED(status) ? Ended{true, WTERMSIG(status)} : Ended{false, WEXITSTATUS(status)};
+  // How the child ended, or the signal that stopped it (up to 10 s).
+  Ending Wait() {
+    const Ending ending = tests::WaitForExit(pid_, 10000, true);
+    if (!ending.stopped) pid_ = -1;  // ended, or killed at the deadline
+    return ending;
   }
   bool Cooked() {
     termios t;
@@ -151,9 +146,9 @@ TEST_P(SignalEnds, GivesTheTerminalBackOnceAndDiesByIt) {
   });
   ASSERT_TRUE(child.WaitReady());
   EXPECT_EQ(child.Written(), kRestore);
-  Ended ended = child.Wait();
-  EXPECT_TRUE(ended.signalled);
-  EXPECT_EQ(ended.code, sig);
+  const Ending ended = child.Wait();
+  EXPECT_FALSE(ended.exited);
+  EXPECT_EQ(ended.signal, sig);
   EXPECT_TRUE(child.Cooked());
 }
 
@@ -188,9 +183,9 @@ TEST_P(SecondSignal, WaitsForTheFirstToEnd) {
   // then is dropped, on a machine slow enough. Never a second restore.
   const std::string written = child.Written();
   EXPECT_EQ(written, kRestore.substr(0, written.size()));
-  Ended ended = child.Wait();
-  EXPECT_TRUE(ended.signalled);
-  EXPECT_EQ(ended.code, c.first);
+  const Ending ended = child.Wait();
+  EXPECT_FALSE(ended.exited);
+  EXPECT_EQ(ended.signal, c.first);
   EXPECT_TRUE(child.Cooked());
 }
 
@@ -220,8 +215,8 @@ TEST(TtySignals, ThirdUnansweredBreakStopsHardOnce) {
   const std::string written = child.Written();
   // Standard output is a pipe here: "^C" ends in LF.
   EXPECT_EQ(written, (std::string(kRestore) + "^C\n").substr(0, written.size()));
-  Ended ended = child.Wait();
-  EXPECT_FALSE(ended.signalled);
+  const Ending ended = child.Wait();
+  EXPECT_TRUE(ended.exited);
   EXPECT_EQ(ended.code, 255);
   EXPECT_TRUE(child.Cooked());
 }
@@ -239,8 +234,8 @@ TEST(TtySignals, AnsweredBreaksAreCounted) {
   });
   ASSERT_TRUE(child.WaitReady());
   EXPECT_EQ(child.Written(), "");
-  Ended ended = child.Wait();
-  EXPECT_FALSE(ended.signalled);
+  const Ending ended = child.Wait();
+  EXPECT_TRUE(ended.exited);
   EXPECT_EQ(ended.code, 7);
 }
 

@@ -14,17 +14,14 @@
 #include "platform/posix/lpt1/posix_lpt1.h"
 #include "platform/posix/terminal/terminal_host.h"
 #include "tests/posix/printer_fixtures.h"
+#include "tests/posix/program_exit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/vterm_screen.h"
 
 namespace vpc {
 namespace {
 
-struct Ended {
-  uint8_t code;
-  std::string output;
-  std::vector<std::string> notices;
-};
+using vpc_test::ProgramExit;
 
 // A terminal that answers each Wait from a script, keeps what was written,
 // and keeps a clock that a wait with a timeout moves on.
@@ -83,7 +80,7 @@ class FakeTerminal : public Terminal {
   int64_t NowMs() override { return now; }
   [[noreturn]] void End(uint8_t code, const std::string& output,
                         const std::vector<std::string>& notices) override {
-    throw Ended{code, output, notices};
+    throw ProgramExit{code, output, notices};
   }
 };
 
@@ -251,7 +248,7 @@ TEST_F(VirtualPcTest, StandardOutputIsKeptForTheEndAndTheFrameGoesFirst) {
   try {
     Int(0x21, 0x4C07);
     FAIL() << "4Ch came back";
-  } catch (const Ended& e) {
+  } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 7);
     EXPECT_EQ(e.output, "OK");
     EXPECT_EQ(e.notices, std::vector<std::string>{"a notice"});
@@ -295,7 +292,7 @@ TEST_F(VirtualPcTest, ATerminalTooSmallShowsTheSizeNeededFirst) {
   resized.cols = 20;
   Script("", resized);
   pc_.Flush();
-  termtest::VtermScreen vt(5, 20);
+  tests::VtermScreen vt(5, 20);
   vt.Feed(term_.written);
   EXPECT_EQ(vt.RowText(4), "80x25 needed: termin");
   EXPECT_TRUE(vt.At(4, 0).reverse);
@@ -309,7 +306,7 @@ TEST_F(VirtualPcTest, AStatusTakenAwayLeavesTheScreensLastRowAsItIs) {
   pc_.StoreVideoWord(0xB800, last_row, 0x1F5A);  // 'Z', white on blue
   pc_.StoreVideoWord(0xB800, last_row + 2, 0x1F59);
   pc_.Flush();
-  termtest::VtermScreen vt;
+  tests::VtermScreen vt;
   pc_.ShowStatus("Waiting for the printer");
   vt.Feed(term_.written);
   const size_t fed = term_.written.size();
@@ -336,7 +333,7 @@ class VirtualPcPrinterTest : public VirtualPcTest {
     return r.ax;
   }
   // A write to LPT1 that must end the program.
-  Ended WriteEnds(uint16_t handle, const char* bytes) {
+  ProgramExit WriteEnds(uint16_t handle, const char* bytes) {
     pc::Registers r;
     r.ax = 0x4000;
     r.bx = handle;
@@ -344,13 +341,13 @@ class VirtualPcPrinterTest : public VirtualPcTest {
     r.buffer = bytes;
     try {
       pc_.Interrupt(0x21, r);
-    } catch (const Ended& e) {
+    } catch (const ProgramExit& e) {
       return e;
     }
     ADD_FAILURE() << "the write came back, carry " << r.carry << " ax " << r.ax;
     return {};
   }
-  termtest::TempDir temp_;
+  tests::TempDir temp_;
   const std::string& dir_ = temp_.Path();
 };
 
@@ -362,7 +359,7 @@ TEST_F(VirtualPcPrinterTest, CtrlCBeforeAWriteSendsNothing) {
   TerminalEvents ctrl_c;
   ctrl_c.breaks = 1;
   Script("", ctrl_c);
-  const Ended e = WriteEnds(handle, "\x1b@");
+  const ProgramExit e = WriteEnds(handle, "\x1b@");
   EXPECT_EQ(e.code, 255);
   EXPECT_EQ(e.output, "^C\r\n");
   std::ifstream in(path);
@@ -370,7 +367,7 @@ TEST_F(VirtualPcPrinterTest, CtrlCBeforeAWriteSendsNothing) {
 }
 
 TEST_F(VirtualPcPrinterTest, CtrlCWhileAWriteWaitsEndsIt) {
-  vpc_test::FullFifo fifo(dir_ + "/fifo");
+  tests::FullFifo fifo(dir_ + "/fifo");
   setenv("LPT1", fifo.Path().c_str(), 1);
   int wake[2];
   ASSERT_EQ(pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);
@@ -382,7 +379,7 @@ TEST_F(VirtualPcPrinterTest, CtrlCWhileAWriteWaitsEndsIt) {
     const char c = 0;
     EXPECT_EQ(write(wake[1], &c, 1), 1);
   });
-  const Ended e = WriteEnds(handle, "\x0c");
+  const ProgramExit e = WriteEnds(handle, "\x0c");
   press.join();
   EXPECT_EQ(e.code, 255);
   EXPECT_EQ(e.output, "^C\r\n");

@@ -11,9 +11,9 @@
 
 namespace {
 
-using termtest::Ansi;
-using termtest::Cell;
-using termtest::VtermScreen;
+using tests::Ansi;
+using tests::Cell;
+using tests::VtermScreen;
 
 TEST(AnsiColour, SwapsRedAndBlueAndKeepsIntensity) {
   const tests::TestCase<int, int> kCases[] = {{0, 0}, {1, 4}, {2, 2},  {3, 6},  {4, 1},   {6, 3},

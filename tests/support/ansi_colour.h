@@ -3,10 +3,10 @@
 // ANSI order has red and blue swapped.
 #pragma once
 
-namespace termtest {
+namespace tests {
 
 constexpr int Ansi(int bios) {
   return (bios & 8) | ((bios & 1) << 2) | (bios & 2) | ((bios & 4) >> 2);
 }
 
-}  // namespace termtest
+}  // namespace tests

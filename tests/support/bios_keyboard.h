@@ -20,13 +20,13 @@
 
 #include "platform/testpc/test_pc.h"
 
-namespace testpc {
+namespace tests {
 
 struct KeyboardEmpty {};
 
 class ScriptedKeyboard {
  public:
-  explicit ScriptedKeyboard(TestPc& pc, size_t idle_poll_limit = 100000)
+  explicit ScriptedKeyboard(testpc::TestPc& pc, size_t idle_poll_limit = 100000)
       : pc_(pc), idle_poll_limit_(idle_poll_limit) {
     pc_.Answer(0x16, 0x00, [this](pc::Registers& r) { Read(r); });
     pc_.Answer(0x16, 0x01, [this](pc::Registers& r) { Poll(r); });
@@ -86,11 +86,11 @@ class ScriptedKeyboard {
     r.ax = Word(keys_.front());
   }
 
-  TestPc& pc_;
+  testpc::TestPc& pc_;
   size_t idle_poll_limit_;
   std::deque<Stroke> keys_;
   size_t wait_ = 0;
   size_t polls_ = 0, reads_ = 0, idle_polls_ = 0;
 };
 
-}  // namespace testpc
+}  // namespace tests

@@ -22,14 +22,14 @@
 
 #include "platform/testpc/test_pc.h"
 
-namespace testpc {
+namespace tests {
 
 class ScriptedMouse {
  public:
   enum Button { kLeft = 0, kRight = 1 };
 
   // reset_answers false: the vector is set but the reset says no driver.
-  explicit ScriptedMouse(TestPc& pc, bool reset_answers = true)
+  explicit ScriptedMouse(testpc::TestPc& pc, bool reset_answers = true)
       : pc_(pc), reset_answers_(reset_answers) {
     pc_.SetLowWord(0x00CC, 0x0010);
     pc_.Answer(0x33, 0x00, [this](pc::Registers& r) { Driver(r); });
@@ -66,7 +66,7 @@ class ScriptedMouse {
   // int 33h calls with this function number in AX.
   size_t Calls(uint16_t function) const {
     size_t n = 0;
-    for (const Call& c : pc_.Interrupts(0x33)) n += c.in.ax == function;
+    for (const testpc::Call& c : pc_.Interrupts(0x33)) n += c.in.ax == function;
     return n;
   }
 
@@ -120,7 +120,7 @@ class ScriptedMouse {
     }
   }
 
-  TestPc& pc_;
+  testpc::TestPc& pc_;
   bool reset_answers_;
   std::deque<std::vector<std::function<void()>>> batches_;
   int x_ = 320, y_ = 100;
@@ -128,4 +128,4 @@ class ScriptedMouse {
   int presses_[2] = {0, 0};
 };
 
-}  // namespace testpc
+}  // namespace tests

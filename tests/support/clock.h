@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace termtest {
+namespace tests {
 
 // Milliseconds on the monotonic clock.
 inline double NowMs() {
@@ -18,4 +18,4 @@ constexpr int kWaitMs = 5000;
 // Output quiet for this long: the program has finished drawing for now.
 constexpr int kQuietMs = 100;
 
-}  // namespace termtest
+}  // namespace tests

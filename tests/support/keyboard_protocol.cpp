@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace termtest {
+namespace tests {
 namespace {
 
 constexpr size_t kMostStack = 16;  // kitty keeps a bounded stack too
@@ -66,4 +66,4 @@ std::string KeyboardProtocol::TakeAnswers() {
   return a;
 }
 
-}  // namespace termtest
+}  // namespace tests

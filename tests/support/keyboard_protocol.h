@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace termtest {
+namespace tests {
 
 class KeyboardProtocol {
  public:
@@ -32,4 +32,4 @@ class KeyboardProtocol {
   int pushes_ = 0, pops_ = 0;
 };
 
-}  // namespace termtest
+}  // namespace tests

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace termtest {
+namespace tests {
 
 constexpr char kUp[] = "\x1b[A";
 constexpr char kDown[] = "\x1b[B";
@@ -32,4 +32,4 @@ inline std::string SgrMouse(int button, int col, int row, bool press) {
          std::to_string(row + 1) + (press ? "M" : "m");
 }
 
-}  // namespace termtest
+}  // namespace tests

@@ -15,7 +15,7 @@
 #include "textui/pick_run.h"
 #include "textui/video.h"
 
-namespace picktest {
+namespace tests {
 
 constexpr uint16_t kColour = 0xB800;
 constexpr uint16_t kMono = 0xB000;
@@ -108,4 +108,4 @@ struct Screen {
 inline int ColumnOf(const testpc::Call& store) { return store.offset % 160 / 2 + 1; }
 inline int RowOf(const testpc::Call& store) { return store.offset / 160 + 1; }
 
-}  // namespace picktest
+}  // namespace tests

@@ -10,7 +10,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,23 +18,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/child_end.h"
+#include "tests/support/process.h"
 
 extern char** environ;
 
-namespace printers {
+namespace tests {
 namespace {
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
 constexpr int kStartMs = 10000;
 constexpr int kStopMs = 15000;
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 int BoundPort(int fd) {
   sockaddr_in a{};
@@ -121,7 +114,7 @@ void RawListener::Serve() {
 }
 
 bool RawListener::WaitForEnded(size_t n, int timeout_ms) const {
-  const int64_t end = NowMs() + timeout_ms;
+  const double end = NowMs() + timeout_ms;
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -250,10 +243,10 @@ bool PrivateCupsd::Start(std::string& why) {
     why = std::string("cupsd: ") + std::strerror(err);
     return false;
   }
-  const int64_t end = NowMs() + kStartMs;
+  const double end = NowMs() + kStartMs;
   while (NowMs() < end) {
-    int status;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    Ending ended;
+    if (Reaped(pid_, ended)) {
       pid_ = -1;
       std::ifstream log(dir_ + "/log/error_log");
       std::stringstream text;
@@ -280,8 +273,7 @@ void PrivateCupsd::Stop() {
   if (pid_ < 0) return;
   kill(pid_, SIGTERM);
   Resume();  // a paused one takes the signal only once it goes on
-  int status;
-  termtest::ReapWithin(pid_, kStopMs, status);
+  tests::WaitForExit(pid_, kStopMs);
   pid_ = -1;
 }
 
@@ -326,4 +318,4 @@ std::vector<std::string> PrivateCupsd::Jobs() const {
   return lines;
 }
 
-}  // namespace printers
+}  // namespace tests

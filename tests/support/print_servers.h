@@ -16,7 +16,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace printers {
+namespace tests {
 
 // A TCP listener on 127.0.0.1, an ephemeral port, serving one connection at
 // a time in a thread of its own.
@@ -101,7 +101,7 @@ class SilentScheduler {
   int tcp_ = -1;
   int unix_ = -1;
   int port_ = 0;
-  termtest::TempDir folder_{"/tmp", "silent-cups"};
+  tests::TempDir folder_{"/tmp", "silent-cups"};
   const std::string& dir_ = folder_.Path();
   std::string socket_;
 };
@@ -148,10 +148,10 @@ class PrivateCupsd {
   std::string Environment() const;  // the clients' variables, as an env(1) prefix
 
   // A short path: the socket file's name must fit a sockaddr_un.
-  termtest::TempDir folder_{"/tmp", "cupsd-test"};
+  tests::TempDir folder_{"/tmp", "cupsd-test"};
   const std::string& dir_ = folder_.Path();
   std::string socket_;
   pid_t pid_ = -1;
 };
 
-}  // namespace printers
+}  // namespace tests

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace termtest {
+namespace tests {
 namespace {
 
 std::vector<std::string> ChildEnvironment(const std::string& term,
@@ -55,13 +55,6 @@ std::vector<std::string> ChildEnvironment(const std::string& term,
   _exit(127);
 }
 
-void Record(Ending& ending, int status) {
-  ending.ended = true;
-  ending.exited = WIFEXITED(status);
-  ending.code = ending.exited ? WEXITSTATUS(status) : -1;
-  ending.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-}
-
 constexpr char kLeaveAltScreen[] = "\x1b[?1049l";
 
 }  // namespace
@@ -76,10 +69,7 @@ void Burst::Add(const Burst& more) {
 PtyTerminal::PtyTerminal() : screen_(std::make_unique<VtermScreen>()) {}
 
 PtyTerminal::~PtyTerminal() {
-  if (pid_ > 0 && !ending_.ended) {
-    kill(pid_, SIGKILL);
-    Reap(true);
-  }
+  if (pid_ > 0 && !ending_.ended) KillAndReap(pid_);
   if (master_ >= 0) close(master_);
 }
 
@@ -166,12 +156,12 @@ void PtyTerminal::Feed(const char* data, size_t size) {
 Burst PtyTerminal::Read(int timeout_ms) {
   Burst b;
   if (master_ < 0 || eof_) {
-    Reap(false);
+    Reap();
     return b;
   }
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeout_ms) <= 0) {
-    Reap(false);
+    Reap();
     return b;
   }
   char buf[16384];
@@ -189,13 +179,13 @@ Burst PtyTerminal::Read(int timeout_ms) {
       // EAGAIN: all read for now. EIO or 0: every writer has gone; for
       // good once the program has ended (before, it may open /dev/tty).
       if (n == 0 || (n < 0 && errno != EAGAIN)) {
-        Reap(false);
+        Reap();
         eof_ = ending_.ended;
       }
       break;
     }
   }
-  Reap(false);
+  Reap();
   return b;
 }
 
@@ -212,11 +202,8 @@ Burst PtyTerminal::Settle(int quiet_ms, int timeout_ms) {
   return b;
 }
 
-void PtyTerminal::Reap(bool wait) {
-  if (pid_ <= 0 || ending_.ended) return;
-  int status = 0;
-  pid_t r = waitpid(pid_, &status, wait ? 0 : WNOHANG);
-  if (r == pid_) Record(ending_, status);
+void PtyTerminal::Reap() {
+  if (pid_ > 0 && !ending_.ended) Reaped(pid_, ending_);
 }
 
 size_t PtyTerminal::Unread() const {
@@ -225,7 +212,7 @@ size_t PtyTerminal::Unread() const {
 }
 
 bool PtyTerminal::Running() {
-  Reap(false);
+  Reap();
   return pid_ > 0 && !ending_.ended;
 }
 
@@ -337,9 +324,8 @@ DetachedRun RunDetached(const std::vector<std::string>& argv,
   }
   close(out[0]);
   close(err[0]);
-  int status = 0;
-  if (waitpid(pid, &status, 0) == pid) Record(run.ending, status);
+  run.ending = WaitForExit(pid, kWaitMs);
   return run;
 }
 
-}  // namespace termtest
+}  // namespace tests

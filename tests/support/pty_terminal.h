@@ -18,9 +18,10 @@
 
 #include "tests/support/clock.h"
 #include "tests/support/keyboard_protocol.h"
+#include "tests/support/process.h"
 #include "tests/support/vterm_screen.h"
 
-namespace termtest {
+namespace tests {
 
 struct RunOptions {
   int rows = 25, cols = 80;
@@ -37,14 +38,6 @@ struct RunOptions {
   bool controlling_terminal = true;
   // The terminal speaks the progressive keyboard protocol, as kitty does.
   bool keyboard_protocol = false;
-};
-
-// How a program ended.
-struct Ending {
-  bool ended = false;
-  bool exited = false;  // by exit(); else by a signal
-  int code = -1;        // exit code when exited
-  int signal = 0;       // the signal otherwise
 };
 
 // Output read in one go, and when (NowMs()) its first and last bytes came.
@@ -134,7 +127,7 @@ class PtyTerminal {
  private:
   void NewScreen(int rows, int cols);
   void Feed(const char* data, size_t size);
-  void Reap(bool wait);
+  void Reap();
 
   int master_ = -1;
   pid_t pid_ = -1;
@@ -165,4 +158,4 @@ struct DetachedRun {
 DetachedRun RunDetached(const std::vector<std::string>& argv,
                         const std::map<std::string, std::string>& env, int timeout_ms);
 
-}  // namespace termtest
+}  // namespace tests

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-namespace termtest {
+namespace tests {
 
 class TempDir {
  public:
@@ -42,4 +42,4 @@ inline std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace termtest
+}  // namespace tests

@@ -7,7 +7,7 @@
 
 #include "tests/support/pty_terminal.h"
 
-namespace termtest {
+namespace tests {
 
 // The terminal as the user had it: main screen, cursor shown, and every
 // mode the program switched on switched off again.
@@ -19,4 +19,4 @@ inline void ExpectTerminalGivenBack(const PtyTerminal& pty) {
   EXPECT_TRUE(left.empty()) << "mode " << left.front() << " left set";
 }
 
-}  // namespace termtest
+}  // namespace tests

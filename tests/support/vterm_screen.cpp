@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace termtest {
+namespace tests {
 namespace {
 
 void AppendUtf8(std::string& s, uint32_t c) {
@@ -234,4 +234,4 @@ std::vector<int> VtermScreen::ModesLeftSet() const {
   return left;
 }
 
-}  // namespace termtest
+}  // namespace tests

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace termtest {
+namespace tests {
 
 // One cell as the terminal shows it. Colours are palette indexes (0-15 the
 // ANSI colours, see ansi_colour.h), -1 the terminal's default; a direct
@@ -78,4 +78,4 @@ class VtermScreen {
   std::map<int, bool> ever_set_;
 };
 
-}  // namespace termtest
+}  // namespace tests

@@ -71,6 +71,7 @@ bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const t
     char buf[512];
     ssize_t got = read(in_fd, buf, sizeof buf);
     if (got < 0 && errno == EINTR) continue;
+    if (got == 0 && !(fd.revents & (POLLHUP | POLLERR))) continue;  // gone before the read
     if (got <= 0) break;
     const size_t kept = replies.Take(buf, static_cast<size_t>(got), MonotonicMs());
     if (pending_breaks) {

@@ -24,14 +24,18 @@ namespace vpc {
 namespace {
 
 // Our modes: no echo, no line editing, no input translation or flow
-// control, output as we send it; Ctrl-C and Ctrl-Z stay signals.
+// control, output as we send it; Ctrl-C and Ctrl-Z stay signals. A signal
+// key does not flush the input: the terminal's answers queued before it
+// are still read and counted (Ctrl-C empties the type-ahead as the PC's
+// Ctrl-Break does, in the machine). A read never blocks: input that poll
+// saw may be gone by the read (taken by another reader of the terminal).
 termios RawModes(const termios& from) {
   termios t = from;
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-  t.c_lflag |= ISIG;
+  t.c_lflag |= ISIG | NOFLSH;
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  t.c_cc[VMIN] = 1;
+  t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
   return t;
 }
@@ -205,6 +209,7 @@ TerminalEvents TtySession::Wait(int timeout_ms, std::string* input) {
   if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buf[4096];
     ssize_t got = read(in_fd_, buf, sizeof buf);
+    const bool gone = (fds[0].revents & (POLLHUP | POLLERR)) != 0;
     if (got > 0) {
       std::string bytes(buf, static_cast<size_t>(got));
       replies_.Take(bytes, MonotonicMs());
@@ -214,7 +219,7 @@ TerminalEvents TtySession::Wait(int timeout_ms, std::string* input) {
       }
       RaiseSignalKeys(bytes);
       *input += bytes;
-    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+    } else if (got == 0 ? gone : errno != EINTR && errno != EAGAIN) {
       DieBy(SIGHUP);  // the terminal has gone away: as a hang-up would
     }
   }

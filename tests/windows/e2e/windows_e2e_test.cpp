@@ -22,7 +22,7 @@
 namespace e2e {
 namespace {
 
-using namespace termtest;
+using namespace tests;
 
 const MenuProgram& kP2200 = kPrograms[0];
 // A job reaches the queue's device a while after the program ends.
@@ -310,7 +310,7 @@ TEST_F(Lpt1Device, TheDeviceReachesAFifo) {
 class PrinterQueue : public testing::Test {
  protected:
   void SetUp() override {
-    if (!printers::CupsInstalled()) GTEST_SKIP() << "cupsd or the CUPS tools are not installed";
+    if (!tests::CupsInstalled()) GTEST_SKIP() << "cupsd or the CUPS tools are not installed";
     std::string why;
     ASSERT_TRUE(cupsd_.Start(why)) << why;
     ASSERT_TRUE(cupsd_.AddRawQueue("dotmatrix", device_.Port()));
@@ -325,8 +325,8 @@ class PrinterQueue : public testing::Test {
     }
     ASSERT_NE(listed.out.find("dotmatrix"), std::string::npos) << listed.out << listed.err;
   }
-  printers::PrivateCupsd cupsd_;
-  printers::RawListener device_;
+  tests::PrivateCupsd cupsd_;
+  tests::RawListener device_;
 };
 
 TEST_F(PrinterQueue, EveryEntryAsOneRawJobByteForByte) {
@@ -366,7 +366,7 @@ TEST_F(PrinterQueue, AnUnknownQueueIsError2) {
 }
 
 TEST(NetworkPrinter, EveryEntryOverTcp) {
-  printers::RawListener printer;
+  tests::RawListener printer;
   WineRun run(kP2200, "socket://127.0.0.1:" + std::to_string(printer.Port()));
   ASSERT_TRUE(run.Ready());
   ASSERT_TRUE(run.Finish(TagEveryEntry(kP2200.catalogue->Count)));
@@ -376,7 +376,7 @@ TEST(NetworkPrinter, EveryEntryOverTcp) {
 }
 
 TEST(NetworkPrinter, NoOneListeningIsNotReady) {
-  printers::RefusingPort port;
+  tests::RefusingPort port;
   WineRun run(kP2200, "socket://127.0.0.1:" + std::to_string(port.Port()));
   ASSERT_TRUE(run.Ready());
   ASSERT_TRUE(run.Finish(kEnter));

@@ -12,7 +12,7 @@
 namespace e2e {
 namespace {
 
-using namespace termtest;
+using namespace tests;
 
 class KeyEcho : public ::testing::Test {
  protected:

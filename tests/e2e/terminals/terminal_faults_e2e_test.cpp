@@ -13,7 +13,7 @@
 namespace e2e {
 namespace {
 
-using termtest::NowMs;
+using tests::NowMs;
 
 // Spaces that toggle the first entry (an even number: it ends untagged),
 // then End and Space: only the last entry is tagged, and Esc sends it.

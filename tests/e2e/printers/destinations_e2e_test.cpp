@@ -17,6 +17,7 @@
 
 #include "tests/e2e/menu_run.h"
 #include "tests/support/print_servers.h"
+#include "tests/support/process.h"
 
 namespace e2e {
 namespace {
@@ -59,7 +60,7 @@ Ended RunWith(const std::string& lpt1, const std::string& keys,
 class CupsE2e : public testing::Test {
  protected:
   void SetUp() override {
-    if (!printers::CupsInstalled()) GTEST_SKIP() << "cupsd or the CUPS tools are not installed";
+    if (!tests::CupsInstalled()) GTEST_SKIP() << "cupsd or the CUPS tools are not installed";
     std::string why;
     ASSERT_TRUE(cupsd_.Start(why)) << why;
     ASSERT_GT(device_.Port(), 0);
@@ -67,8 +68,8 @@ class CupsE2e : public testing::Test {
   }
   std::map<std::string, std::string> Env() const { return cupsd_.ClientEnvironment(); }
 
-  printers::PrivateCupsd cupsd_;
-  printers::RawListener device_;
+  tests::PrivateCupsd cupsd_;
+  tests::RawListener device_;
 };
 
 TEST_F(CupsE2e, EveryEntryThroughTheQueueByteForByte) {
@@ -164,8 +165,8 @@ TEST_F(CupsE2e, SchedulerStoppedWhileTheListIsShownIsNotReady) {
 
 // The terminal read for `ms`, as a real one goes on being read.
 void ReadFor(MenuRun& run, int ms) {
-  for (const int64_t end = termtest::NowMs() + ms; termtest::NowMs() < end;) {
-    run.pty.Read(static_cast<int>(end - termtest::NowMs()));
+  for (const int64_t end = tests::NowMs() + ms; tests::NowMs() < end;) {
+    run.pty.Read(static_cast<int>(end - tests::NowMs()));
   }
 }
 
@@ -238,7 +239,7 @@ class SilentCups : public testing::TestWithParam<bool> {
             {"VPC_LPT1_TIMEOUT", timeout}};
   }
 
-  printers::SilentScheduler silent_;
+  tests::SilentScheduler silent_;
   TempDir dir_;
   std::string server_;
 };
@@ -280,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Over, SilentCups, testing::Bool(),
                          [](const auto& info) { return info.param ? "tcp" : "socket_file"; });
 
 TEST(SocketE2e, ExactBytesOverOneConnection) {
-  printers::RawListener printer;
+  tests::RawListener printer;
   const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(printer.Port());
   const Ended end = RunWith(lpt1, TagEveryEntry(kP2200.catalogue->Count));
   EXPECT_EQ(end.code, 0);
@@ -293,7 +294,7 @@ TEST(SocketE2e, ExactBytesOverOneConnection) {
 // localhost may name ::1 before 127.0.0.1, where the printer listens: the
 // next address is tried.
 TEST(SocketE2e, AHostNameWithTheNextAddressTried) {
-  printers::RawListener printer;
+  tests::RawListener printer;
   const Ended end = RunWith("socket://localhost:" + std::to_string(printer.Port()), kThreeTagged);
   EXPECT_EQ(end.code, 0);
   ASSERT_TRUE(printer.WaitForEnded(1, kWaitMs));
@@ -301,14 +302,14 @@ TEST(SocketE2e, AHostNameWithTheNextAddressTried) {
 }
 
 TEST(SocketE2e, NothingSentOpensNoConnection) {
-  printers::RawListener printer;
+  tests::RawListener printer;
   const Ended end = RunWith("socket://127.0.0.1:" + std::to_string(printer.Port()), kEsc);
   EXPECT_EQ(end.code, 0);
   EXPECT_EQ(printer.Accepted(), 0u);
 }
 
 TEST(SocketE2e, RefusedIsNotReady) {
-  printers::RefusingPort port;
+  tests::RefusingPort port;
   const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(port.Port());
   const Ended end = RunWith(lpt1, kEnter);
   EXPECT_EQ(end.code, 152);
@@ -320,7 +321,7 @@ TEST(SocketE2e, RefusedIsNotReady) {
 // The printer takes the first bytes and resets: a write fault, whether the
 // reset is seen by a later send or only at the end.
 TEST(SocketE2e, APeerThatResetsIsAWriteFault) {
-  printers::RawListener printer(printers::RawListener::Mode::kResetFirst);
+  tests::RawListener printer(tests::RawListener::Mode::kResetFirst);
   const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(printer.Port());
   const Ended end = RunWith(lpt1, kThreeTagged);
   EXPECT_EQ(end.code, 160) << end.after;
@@ -336,7 +337,7 @@ class HangingPrinter : public testing::Test {
     ASSERT_NE(hanging_.Port(), 0);
     lpt1_ = "socket://127.0.0.1:" + std::to_string(hanging_.Port());
   }
-  printers::HangingPort hanging_;
+  tests::HangingPort hanging_;
   std::string lpt1_;
 };
 
@@ -579,14 +580,7 @@ TEST(CommandE2e, CtrlCWhileWaitingForTheCommandEndsBoth) {
   EXPECT_EQ(AfterLeaving(run.pty), "^C\r\r\n");
   ExpectTerminalGivenBack(run.pty);
   const pid_t sleeper = static_cast<pid_t>(std::stoi(ReadFile(pid_file)));
-  // Gone, or a zombie left for whoever adopted it.
-  const auto ended = [&] {
-    const std::string stat = ReadFile("/proc/" + std::to_string(sleeper) + "/stat");
-    const size_t paren = stat.rfind(')');
-    return paren == std::string::npos || stat.compare(paren, 3, ") Z") == 0;
-  };
-  for (int i = 0; i < 200 && !ended(); ++i) usleep(10000);
-  EXPECT_TRUE(ended());
+  EXPECT_TRUE(tests::WaitUntilGone(sleeper));
 }
 
 // A name that merely holds a colon is a path.

@@ -15,7 +15,7 @@
 namespace e2e {
 namespace {
 
-using namespace termtest;
+using namespace tests;
 using tests::CaseName;
 
 constexpr char kReady[] = "Press any key";
@@ -243,6 +243,26 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"sigsegv", SIGSEGV, false}, SignalCase{"sigusr1", SIGUSR1, false},
                     SignalCase{"sigalrm", SIGALRM, false}, SignalCase{"sigxcpu", SIGXCPU, false}),
     CaseName());
+
+// The terminal answers the request sent at the start and Ctrl-C follows at
+// once, the moment the screen comes up: the answer and the Ctrl-C fall
+// anywhere against the program's wait and read, and each time the run ends
+// with "^C" and 255 without another key.
+TEST(DemoE2e, CtrlCAsTheTerminalAnswersEndsTheRun) {
+  constexpr int kRuns = 30;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE(run);
+    Demo demo;
+    // The harness answers within the read that brings the request.
+    ASSERT_TRUE(demo.pty.WaitFor(
+        [&] { return demo.pty.Output().find("\x1b[c") != std::string::npos; }, kWaitMs));
+    demo.pty.Send(kCtrlC);
+    ASSERT_TRUE(demo.pty.WaitForEnd(kWaitMs)) << demo.pty.ScreenText();
+    EXPECT_TRUE(demo.pty.End().exited);
+    EXPECT_EQ(demo.pty.End().code, 255);
+    EXPECT_EQ(AfterLeaving(demo.pty), "^C\r\r\n");
+  }
+}
 
 TEST(DemoE2e, StopGivesTheTerminalBackAndResumeRedraws) {
   Demo demo;

@@ -13,7 +13,7 @@
 namespace e2e {
 namespace {
 
-using namespace termtest;
+using namespace tests;
 
 // The sixteen colour names, longest 13: a 20-column window at columns 30..49
 // (0-based 29..48), frame rows 3..14, item rows 0-based 3..12.

@@ -70,10 +70,12 @@ TEST_P(Kitty, KeysComeAsKeyReportsAndTheProtocolIsPopped) {
                                << "mv '" << d << "/rc.tmp' '" << d << "/rc'\n"
                                << "sleep 600\n";
 
-  // The X server picks a free display and says which.
+  // The X server picks a free display and says which. It must not reset
+  // when its last client leaves: a reset drops every connection still being
+  // set up, and xdotool's come and go while kitty connects.
   PtyTerminal xvfb;
-  ASSERT_TRUE(
-      xvfb.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
+  ASSERT_TRUE(xvfb.Start(
+      {"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
   // Its own messages (a display already taken) come on the same terminal.
   std::string number;
   ASSERT_TRUE(

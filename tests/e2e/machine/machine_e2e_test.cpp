@@ -14,6 +14,7 @@
 
 #include "tests/support/clock.h"
 #include "tests/support/keys.h"
+#include "tests/support/process.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_expect.h"
@@ -22,7 +23,7 @@
 namespace e2e {
 namespace {
 
-using namespace termtest;
+using namespace tests;
 
 bool StartProbe(PtyTerminal& pty, const char* probe, std::map<std::string, std::string> env = {}) {
   RunOptions options;
@@ -31,16 +32,7 @@ bool StartProbe(PtyTerminal& pty, const char* probe, std::map<std::string, std::
   return pty.Start({VPC_PROBE}, options) && pty.WaitForText("probe ready", kWaitMs);
 }
 
-// Gone, or a zombie left for whoever adopted it.
-bool Ended(pid_t pid) {
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  const size_t paren = stat.rfind(')');
-  return paren == std::string::npos || stat.compare(paren, 3, ") Z") == 0;
-}
-bool WaitUntilEnded(pid_t pid) {
-  for (int i = 0; i < 300 && !Ended(pid); ++i) usleep(10000);
-  return Ended(pid);
-}
+using tests::WaitUntilGone;
 
 // A command LPT1 feeds, which says its pid and then never reads.
 struct StuckCommand {
@@ -107,7 +99,7 @@ TEST(MachineE2e, ACommandThatTakesNothingIsNotReadyAfterTheTimeout) {
             std::string::npos)
       << after;
   ExpectTerminalGivenBack(pty);
-  EXPECT_TRUE(WaitUntilEnded(pid));
+  EXPECT_TRUE(WaitUntilGone(pid));
 }
 
 // The same for a network printer that stops reading: a listener that never
@@ -170,7 +162,7 @@ TEST_P(CtrlCWhileACommandHoldsAWrite, EndsItAndTheProgram) {
   EXPECT_EQ(pty.End().code, 255);
   EXPECT_EQ(AfterLeaving(pty), "^C\r\r\n");
   ExpectTerminalGivenBack(pty);
-  EXPECT_TRUE(WaitUntilEnded(pid));
+  EXPECT_TRUE(WaitUntilGone(pid));
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, CtrlCWhileACommandHoldsAWrite, testing::ValuesIn(kHeldBreaks),

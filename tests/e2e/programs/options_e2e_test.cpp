@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/e2e/menu_run.h"
@@ -61,28 +62,40 @@ DetachedRun RunOptions(const MenuProgram& p, const std::vector<std::string>& arg
 
 class Options : public testing::TestWithParam<MenuProgram> {};
 
-TEST_P(Options, ListIsTheCatalogueByteForByte) {
-  const MenuProgram& p = GetParam();
-  KeptLpt1 lpt1;
-  DetachedRun run = RunOptions(p, {"--list"}, lpt1.Path());
-  ASSERT_TRUE(run.ending.exited);
-  EXPECT_EQ(run.ending.code, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, ExpectedList(*p.catalogue));
-  // The bytes every test holds the printer to, written once.
-  EXPECT_EQ(run.out, ReadFile(std::string(FIXTURES) + "/" + p.list));
-  EXPECT_EQ(Lines(run.out), p.catalogue->Count);
-  lpt1.ExpectUntouched();
-}
+// An option answered on standard output alone, exit 0, LPT1 untouched.
+struct Answer {
+  const char* name;
+  const char* option;
+  std::string (*want)(const MenuProgram&);
+  int (*lines)(const MenuProgram&);
+  // The fixture that writes the answer down once for every test, if any.
+  const char* (*fixture)(const MenuProgram&);
+};
 
-TEST_P(Options, VersionIsNameAndProjectVersion) {
-  const MenuProgram& p = GetParam();
+const Answer kAnswers[] = {
+    {"ListIsTheCatalogueByteForByte", "--list",
+     [](const MenuProgram& p) { return ExpectedList(*p.catalogue); },
+     [](const MenuProgram& p) -> int { return p.catalogue->Count; },
+     [](const MenuProgram& p) { return p.list; }},
+    {"VersionIsNameAndProjectVersion", "--version",
+     [](const MenuProgram& p) { return std::string(p.name) + " " + PRINTERMENU_VERSION + "\n"; },
+     [](const MenuProgram&) { return 1; }, nullptr},
+};
+
+class Answers : public testing::TestWithParam<std::tuple<MenuProgram, Answer>> {};
+
+TEST_P(Answers, OnStandardOutputAlone) {
+  const auto& [p, c] = GetParam();
   KeptLpt1 lpt1;
-  DetachedRun run = RunOptions(p, {"--version"}, lpt1.Path());
+  DetachedRun run = RunOptions(p, {c.option}, lpt1.Path());
   ASSERT_TRUE(run.ending.exited);
   EXPECT_EQ(run.ending.code, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, std::string(p.name) + " " + PRINTERMENU_VERSION + "\n");
+  EXPECT_EQ(run.out, c.want(p));
+  if (c.fixture != nullptr) {
+    EXPECT_EQ(run.out, ReadFile(std::string(FIXTURES) + "/" + c.fixture(p)));
+  }
+  EXPECT_EQ(Lines(run.out), c.lines(p));
   lpt1.ExpectUntouched();
 }
 
@@ -238,6 +251,10 @@ TEST(Readme, EntriesShownAreTheListsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Options, testing::ValuesIn(kPrograms), CaseName());
+INSTANTIATE_TEST_SUITE_P(Both, Answers,
+                         testing::Combine(testing::ValuesIn(kPrograms),
+                                          testing::ValuesIn(kAnswers)),
+                         CaseName());
 INSTANTIATE_TEST_SUITE_P(Both, Refusals,
                          testing::Combine(testing::ValuesIn(kPrograms),
                                           testing::ValuesIn(kRefusals)),

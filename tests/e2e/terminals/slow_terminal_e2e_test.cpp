@@ -12,9 +12,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <deque>
@@ -23,9 +21,15 @@
 
 #include "platform/posix/terminal/status_replies.h"
 #include "tests/e2e/menu_run.h"
+#include "tests/support/process.h"
 
 namespace e2e {
 namespace {
+
+using tests::Ending;
+using tests::KillAndReap;
+using tests::NowMs;
+using tests::Reaped;
 
 constexpr char kStatusRequest[] = "\x1b[c";
 constexpr char kAnswer[] = "\x1b[?62;22c";
@@ -33,12 +37,6 @@ constexpr int kNever = -1;
 // How long the program takes a terminal that has not answered to be one
 // that does not; the test waits past it to see that it is asked no more.
 constexpr int kNoAnswerMs = static_cast<int>(vpc::StatusReplies::kNoAnswerMs);
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 size_t Count(const std::string& haystack, const std::string& needle) {
   size_t n = 0;
@@ -55,10 +53,7 @@ class SlowTerminal {
  public:
   explicit SlowTerminal(int answer_ms) : answer_ms_(answer_ms) {}
   ~SlowTerminal() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0 && !ending_.ended) KillAndReap(pid_);
     if (master_ >= 0) close(master_);
     if (shell_ >= 0) close(shell_);
   }
@@ -104,9 +99,9 @@ class SlowTerminal {
   // Reads the program's output for up to `ms`, schedules an answer for
   // each request seen, and sends the answers that are due.
   void Pump(int ms) {
-    int64_t end = NowMs() + ms;
+    double end = NowMs() + ms;
     do {
-      int64_t now = NowMs();
+      double now = NowMs();
       int wait = static_cast<int>(end - now);
       if (!due_.empty()) wait = std::min<int>(wait, static_cast<int>(due_.front() - now));
       pollfd p{master_, POLLIN, 0};
@@ -133,7 +128,7 @@ class SlowTerminal {
   // Pumps until `done` or timeout_ms.
   template <typename Done>
   bool PumpUntil(Done done, int timeout_ms) {
-    int64_t end = NowMs() + timeout_ms;
+    double end = NowMs() + timeout_ms;
     while (!done() && NowMs() < end) Pump(10);
     return done();
   }
@@ -154,7 +149,7 @@ class SlowTerminal {
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     tcsetattr(shell_, TCSANOW, &t);
-    while (!due_.empty()) Pump(static_cast<int>(std::max<int64_t>(due_.back() - NowMs(), 0)) + 10);
+    while (!due_.empty()) Pump(static_cast<int>(std::max<double>(due_.back() - NowMs(), 0)) + 10);
     Pump(300);  // the last answer on its way
     std::string left;
     char buf[512];
@@ -169,19 +164,18 @@ class SlowTerminal {
     termios t;
     return tcgetattr(shell_, &t) == 0 && (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
   }
-  bool Ended() const { return ended_; }
-  int Code() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
-  int Signal() const { return WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
-  int64_t EndedMs() const { return ended_ms_; }
-  int64_t StartedMs() const { return started_ms_; }
+  bool Ended() const { return ending_.ended; }
+  int Code() const { return ending_.code; }
+  int Signal() const { return ending_.signal; }
+  double EndedMs() const { return ended_ms_; }
+  double StartedMs() const { return started_ms_; }
   const std::string& Output() const { return output_; }
   size_t Requests() const { return Count(output_, kStatusRequest); }
 
  private:
   void Reap() {
-    if (ended_ || pid_ <= 0) return;
-    if (waitpid(pid_, &status_, WNOHANG) == pid_) {
-      ended_ = true;
+    if (ending_.ended || pid_ <= 0) return;
+    if (Reaped(pid_, ending_)) {
       ended_ms_ = NowMs();
       // What it wrote after the last read is still in the terminal.
       char buf[8192];
@@ -193,11 +187,10 @@ class SlowTerminal {
   int answer_ms_;
   int master_ = -1, shell_ = -1;
   pid_t pid_ = -1;
-  bool ended_ = false;
-  int status_ = 0;
-  int64_t started_ms_ = 0, ended_ms_ = 0;
+  Ending ending_;
+  double started_ms_ = 0, ended_ms_ = 0;
   std::string output_;
-  std::deque<int64_t> due_;
+  std::deque<double> due_;
 };
 
 const MenuProgram& kProgram = kPrograms[0];
@@ -231,7 +224,7 @@ TEST_P(SlowTerminals, LeaveNothingOfTheAnswerForTheShell) {
       << term.Output();
   term.PumpUntil([&] { return NowMs() - term.StartedMs() >= c.esc_after_ms; },
                  c.esc_after_ms + kWaitMs);
-  const int64_t esc_ms = NowMs();
+  const double esc_ms = NowMs();
   term.Type(kEsc);
   ASSERT_TRUE(term.PumpUntil([&] { return term.Ended(); }, 2 * kNoAnswerMs + kWaitMs));
   EXPECT_EQ(term.Code(), 0);
@@ -278,7 +271,7 @@ TEST_P(BreakDuringTheWaitAtTheEnd, EndsWithCtrlCAnd255) {
   // The request at the end is out: the program waits for its answer.
   ASSERT_TRUE(term.PumpUntil([&] { return term.Requests() == 2; }, kWaitMs));
   ASSERT_FALSE(term.Ended());
-  const int64_t pressed = NowMs();
+  const double pressed = NowMs();
   if (c.presses == 0) term.Kill(SIGINT);
   for (int i = 0; i < c.presses; ++i) term.Type("\x03");
   ASSERT_TRUE(term.PumpUntil([&] { return term.Ended(); }, kWaitMs));

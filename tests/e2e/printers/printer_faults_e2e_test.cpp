@@ -4,13 +4,13 @@
 // plain path.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "tests/e2e/menu_run.h"
-#include "tests/posix/full_fifo.h"
+#include "tests/support/clock.h"
+#include "tests/support/full_fifo.h"
 
 namespace e2e {
 namespace {
@@ -18,11 +18,7 @@ namespace {
 const MenuProgram& P2200() { return kPrograms[0]; }
 const MenuProgram& Kx1180() { return kPrograms[1]; }
 
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+using tests::NowMs;
 
 // Long enough for the program to take the key and be held in the send.
 void LetTheSendBlock(MenuRun& run) { run.pty.Settle(400, 2000); }
@@ -35,13 +31,13 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 TEST(PrinterNotReady, NothingAcceptedForTheTimeoutIs152) {
   TempDir dir;
-  vpc_test::FullFifo fifo(dir.Path() + "/printer");
+  tests::FullFifo fifo(dir.Path() + "/printer");
   MenuRun run(P2200(), {{"VPC_LPT1_TIMEOUT", "1"}}, {}, fifo.Path());
   ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
-  const int64_t start = NowMs();
+  const double start = NowMs();
   run.pty.Send(kEnter);
   ASSERT_TRUE(run.pty.WaitForEnd(5000));
-  const int64_t took = NowMs() - start;
+  const double took = NowMs() - start;
   EXPECT_GE(took, 900);
   EXPECT_LT(took, 5000);
   RecordProperty("not_ready_after_ms", static_cast<int>(took));
@@ -62,7 +58,7 @@ TEST(PrinterNotReady, NothingAcceptedForTheTimeoutIs152) {
 // printer takes the bytes the run ends as ever.
 TEST(PrinterNotReady, ASendThePrinterHoldsSaysSoOnTheLastRow) {
   TempDir dir;
-  vpc_test::FullFifo fifo(dir.Path() + "/printer");
+  tests::FullFifo fifo(dir.Path() + "/printer");
   MenuRun run(P2200(), {}, {}, fifo.Path());
   ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
   run.pty.Send(kEnter);
@@ -113,7 +109,7 @@ class BreakDuringSend : public testing::TestWithParam<BreakCase> {};
 TEST_P(BreakDuringSend, EndsWithCaretC255AndSendsNothingMore) {
   const BreakCase& c = GetParam();
   TempDir dir;
-  vpc_test::FullFifo fifo(dir.Path() + "/printer");
+  tests::FullFifo fifo(dir.Path() + "/printer");
   RunOptions options;
   options.keyboard_protocol = c.keyboard_protocol;
   MenuRun run(P2200(), {}, options, fifo.Path());
@@ -127,12 +123,12 @@ TEST_P(BreakDuringSend, EndsWithCaretC255AndSendsNothingMore) {
   if (c.keyboard_protocol) {
     ASSERT_TRUE(run.pty.WaitFor([&] { return run.pty.Keyboard().Flags() == 0; }, kWaitMs));
   }
-  const int64_t start = NowMs();
+  const double start = NowMs();
   if (c.by_kill) {
     for (int i = 0; i < c.presses; ++i) {
       run.pty.Kill(SIGINT);
       // The terminal goes on answering meanwhile, as a real one does.
-      for (const int64_t next = NowMs() + c.apart_ms; NowMs() < next;) {
+      for (const double next = NowMs() + c.apart_ms; NowMs() < next;) {
         run.pty.Read(static_cast<int>(next - NowMs()));
       }
     }

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <string>
 
-namespace vpc_test {
+namespace tests {
 
 // A FIFO at `path` with a reader that holds it open and reads only when
 // told; made as small as the kernel allows and filled until it takes no more.
@@ -58,4 +58,4 @@ class FullFifo {
   std::string filler_;
 };
 
-}  // namespace vpc_test
+}  // namespace tests
