@@ -86,6 +86,9 @@ TEST_P(Kitty, KeysComeAsKeyReportsAndTheProtocolIsPopped) {
       {"DISPLAY", display},  {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"XDG_CONFIG_HOME", d},
       {"XDG_CACHE_HOME", d}, {"XDG_RUNTIME_DIR", d},         {"HOME", d}};
 
+  // kitty draws with Mesa's software renderer: on a loaded machine its
+  // first window takes far longer than a terminal's first screen.
+  constexpr int kKittyStartMs = 12 * kWaitMs;
   PtyTerminal kitty;
   RunOptions options;
   options.env = env;
@@ -99,7 +102,7 @@ TEST_P(Kitty, KeysComeAsKeyReportsAndTheProtocolIsPopped) {
         return !window.empty() &&
                kitty.Output().find("screen_push_key_encoding_flags 1") != std::string::npos;
       },
-      4 * kWaitMs))
+      kKittyStartMs))
       << kitty.Output();
   window = window.substr(0, window.find('\n'));
   RunDetached({"xdotool", "windowfocus", "--sync", window}, env, kWaitMs);
@@ -107,7 +110,8 @@ TEST_P(Kitty, KeysComeAsKeyReportsAndTheProtocolIsPopped) {
   for (const std::string& key : c.keys) {
     RunDetached({"xdotool", "key", "--delay", "50", key}, env, kWaitMs);
   }
-  ASSERT_TRUE(kitty.WaitFor([&] { return FileExists(d + "/rc"); }, 4 * kWaitMs)) << kitty.Output();
+  ASSERT_TRUE(kitty.WaitFor([&] { return FileExists(d + "/rc"); }, kKittyStartMs))
+      << kitty.Output();
   EXPECT_EQ(ReadFile(d + "/rc"), std::to_string(c.code) + "\n");
   EXPECT_EQ(ReadFile(d + "/left"), "");  // nothing for the shell
   EXPECT_EQ(Hex(ReadFile(d + "/lpt1.out")),
