@@ -200,14 +200,18 @@ class CommandPort : public Destination {
   }
 
   void Kill() {
+    bool gone = true;
     if (job_ != nullptr) {
       TerminateJobObject(job_, 1);
       Untrack(job_);
-      if (process_ != nullptr) WaitForSingleObject(process_, 1000);
+      if (process_ != nullptr) gone = WaitForSingleObject(process_, 5000) == WAIT_OBJECT_0;
       CloseHandle(job_);
       job_ = nullptr;
     }
-    if (input_ != nullptr) CloseHandle(input_);
+    // A command still on its way out must not see the end of its input
+    // and take the bytes for a finished job: that handle then closes with
+    // our process.
+    if (input_ != nullptr && gone) CloseHandle(input_);
     input_ = nullptr;
     if (process_ != nullptr) CloseHandle(process_);
     process_ = nullptr;
