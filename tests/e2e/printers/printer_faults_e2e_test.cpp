@@ -193,14 +193,9 @@ const KeepCase kKeepCases[] = {
 
 class FileKept : public testing::TestWithParam<KeepCase> {};
 
-TEST_P(FileKept, UntouchedWhenNothingIsSent) {
-  const KeepCase& c = GetParam();
-  TempDir dir;
-  const std::string path = dir.Path() + "/capture.prn";
-  const std::string before = std::string("what the last job sent\x1b@\x0c\0end", 29);
-  WriteFile(path, before);
-  MenuRun run(P2200(), {}, {}, path);
-  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+// Ends the run as the case says: its keys, or, for Ctrl-C, its keys (a tag
+// seen on the screen) and then Ctrl-C.
+void EndAs(MenuRun& run, const KeepCase& c) {
   if (c.code == 255) {
     run.pty.Send(c.keys);
     ASSERT_TRUE(run.pty.WaitFor(
@@ -209,6 +204,17 @@ TEST_P(FileKept, UntouchedWhenNothingIsSent) {
   } else {
     ASSERT_TRUE(run.Finish(c.keys));
   }
+}
+
+TEST_P(FileKept, UntouchedWhenNothingIsSent) {
+  const KeepCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.Path() + "/capture.prn";
+  const std::string before = std::string("what the last job sent\x1b@\x0c\0end", 29);
+  WriteFile(path, before);
+  MenuRun run(P2200(), {}, {}, path);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  ASSERT_NO_FATAL_FAILURE(EndAs(run, c));
   EXPECT_EQ(run.pty.End().code, c.code);
   EXPECT_TRUE(ReadFile(path) == before) << Hex(ReadFile(path));
 }
@@ -226,14 +232,7 @@ TEST(FileKept, AMissingFileIsNotMadeWhenNothingIsSent) {
     MenuRun run(P2200(), {}, {}, path);
     ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
     EXPECT_FALSE(FileExists(path)) << "made at the start";
-    if (c.code == 255) {
-      run.pty.Send(c.keys);
-      ASSERT_TRUE(run.pty.WaitFor(
-          [&] { return run.pty.CellAt(kTop + 1, P2200().left + 1).glyph == "√"; }, kWaitMs));
-      ASSERT_TRUE(run.Finish("\x03"));
-    } else {
-      ASSERT_TRUE(run.Finish(c.keys));
-    }
+    ASSERT_NO_FATAL_FAILURE(EndAs(run, c));
     EXPECT_EQ(run.pty.End().code, c.code);
     EXPECT_FALSE(FileExists(path));
   }
