@@ -4,11 +4,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,22 +100,53 @@ TEST_F(InputTraceTest, ATraceReplaysToItsOwnEvents) {
   EXPECT_EQ(TraceEvents(Replay(recorded, Path("replay.trace"))), TraceEvents(recorded));
 }
 
-TEST_F(InputTraceTest, ANewFileIsTheOwnersAloneAnOldOneIsEmptied) {
-  const std::string path = Path("old.trace");
-  {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "what was there before\n", 22), 22);
-    close(fd);
-  }
-  vpc::InputTrace old_file, new_file;
-  std::string why;
-  ASSERT_TRUE(old_file.Open(path, "h", why)) << why;
-  EXPECT_EQ(ReadFile(path), "# h\n");
-  ASSERT_TRUE(new_file.Open(Path("new.trace"), "h", why)) << why;
+mode_t ModeOf(const std::string& path) {
   struct stat st;
-  ASSERT_EQ(stat(Path("new.trace").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+void MakeFile(const std::string& path, const char* text, mode_t mode) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+  ASSERT_GE(fd, 0) << path;
+  const auto size = static_cast<ssize_t>(strlen(text));
+  ASSERT_EQ(write(fd, text, static_cast<size_t>(size)), size);
+  ASSERT_EQ(fchmod(fd, mode), 0);  // whatever the umask
+  close(fd);
+}
+
+// Whatever mode a file of the user's had, the trace in it is the user's alone.
+TEST_F(InputTraceTest, ATraceIsTheOwnersAloneNewOrOld) {
+  for (const mode_t mode : {0644u, 0666u, 0604u, 0600u}) {
+    const std::string path = Path("old.trace");
+    unlink(path.c_str());
+    MakeFile(path, "what was there before\n", mode);
+    vpc::InputTrace trace;
+    std::string why;
+    ASSERT_TRUE(trace.Open(path, "h", why)) << why;
+    EXPECT_EQ(ReadFile(path), "# h\n");
+    EXPECT_EQ(ModeOf(path), 0600u) << std::oct << mode;
+  }
+  vpc::InputTrace new_file;
+  std::string why;
+  ASSERT_TRUE(new_file.Open(Path("new.trace"), "h", why)) << why;
+  EXPECT_EQ(ModeOf(Path("new.trace")), 0600u);
+}
+
+// Another user's file, even one anybody may write, is not emptied, not
+// written and not made the tracer's: it is refused as it stands.
+TEST_F(InputTraceTest, AnotherUsersFileIsRefusedAndLeftAsItWas) {
+  const std::string path = Path("theirs.trace");
+  MakeFile(path, "theirs\n", 0666);
+  constexpr uid_t kOther = 65534;
+  if (chown(path.c_str(), kOther, kOther) != 0) GTEST_SKIP() << "cannot give a file away";
+  if (geteuid() == kOther) GTEST_SKIP() << "running as the other user";
+  vpc::InputTrace trace;
+  std::string why;
+  EXPECT_FALSE(trace.Open(path, "h", why));
+  EXPECT_EQ(why, "the file belongs to another user");
+  EXPECT_FALSE(trace.IsOpen());
+  EXPECT_EQ(ReadFile(path), "theirs\n");
+  EXPECT_EQ(ModeOf(path), 0666u);
 }
 
 TEST_F(InputTraceTest, RefusesLinksAndWhatIsNoRegularFile) {
@@ -169,6 +203,41 @@ TEST_F(InputTraceTest, AFailedWriteEndsTheTraceAndSaysWhy) {
   ASSERT_TRUE(ended.exited);
   EXPECT_EQ(ended.code, 0);
   EXPECT_LE(ReadFile(path).size(), 64u);
+}
+
+// A disk with no room left: a small file system of its own, mounted in a
+// private mount namespace of a child (as root only; nothing outside the child
+// sees it). The trace is refused with the reason, and the file it would have
+// been is not left behind, empty.
+TEST_F(InputTraceTest, AFullDiskRefusesTheTraceAndLeavesNoFile) {
+  const std::string disk = Path("disk");
+  ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tracefs-test", disk.c_str(), "tmpfs", 0, "size=4k,nr_inodes=16") != 0) {
+      _exit(3);
+    }
+    // Filled: one page of data, then nothing more fits.
+    const std::string filler = disk + "/filler";
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+    char block[512] = {};
+    while (fd >= 0 && write(fd, block, sizeof block) > 0) {
+    }
+    const std::string path = disk + "/t.trace";
+    vpc::InputTrace trace;
+    std::string why;
+    const bool opened = trace.Open(path, "p2200menu input trace, TERM=xterm", why);
+    struct stat st;
+    const bool left = lstat(path.c_str(), &st) == 0;
+    _exit(!opened && why == "No space left on device" && !left ? 0 : 1);
+  }
+  const tests::Ending ended = tests::WaitForExit(child, tests::kWaitMs);
+  ASSERT_TRUE(ended.exited);
+  if (ended.code == 3) GTEST_SKIP() << "no private mount namespace here (needs root)";
+  EXPECT_EQ(ended.code, 0) << "refused for the full disk, and no file left";
 }
 
 }  // namespace

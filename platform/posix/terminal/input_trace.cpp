@@ -27,12 +27,36 @@ InputTrace::~InputTrace() {
   if (fd_ >= 0) close(fd_);
 }
 
+namespace {
+
+// Never through a link, never a terminal taken as ours, never blocked on a
+// FIFO without a reader: a trace holds what the user typed. No O_TRUNC: a
+// file of another user's is refused before anything of it is lost.
+constexpr int kTraceFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+
+// The file made anew (`made`), or the one there opened as it is.
+int OpenTraceFile(const std::string& path, bool& made) {
+  for (;;) {
+    int fd = open(path.c_str(), kTraceFlags | O_CREAT | O_EXCL, 0600);
+    made = fd >= 0;
+    if (fd >= 0 || errno != EEXIST) return fd;
+    fd = open(path.c_str(), kTraceFlags);
+    if (fd >= 0 || errno != ENOENT) return fd;  // else removed since: made again
+  }
+}
+
+// Whether `path` still names the file `opened` describes.
+bool StillNames(const std::string& path, const struct stat& opened) {
+  struct stat named;
+  return lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
+}
+
+}  // namespace
+
 bool InputTrace::Open(const std::string& path, const std::string& header, std::string& why) {
-  // Never through a link, never a terminal taken as ours, never blocked on
-  // a FIFO without a reader: a trace holds what the user typed.
-  int fd =
-      open(path.c_str(),
-           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+  bool made = false;
+  int fd = OpenTraceFile(path, made);
   if (fd < 0) {
     why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
     return false;
@@ -40,19 +64,24 @@ bool InputTrace::Open(const std::string& path, const std::string& header, std::s
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     why = "it is not a regular file";
-    close(fd);
+  } else if (st.st_uid != geteuid()) {
+    why = "the file belongs to another user";
+  } else if (fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
+    why = std::strerror(errno);
+  } else {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd_ = fd;
+    Put("# ");
+    Put(header.c_str());
+    End();
+    if (fd_ >= 0) return true;
+    why = failure_;  // and the descriptor closed
+    // A file this run made and could not write (a full disk) is not left.
+    if (made && StillNames(path, st)) unlink(path.c_str());
     return false;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  fd_ = fd;
-  Put("# ");
-  Put(header.c_str());
-  End();
-  if (fd_ < 0) {
-    why = failure_;
-    return false;
-  }
-  return true;
+  close(fd);
+  return false;
 }
 
 void InputTrace::PutTime(int64_t now_ms) {

@@ -32,9 +32,11 @@ class InputTrace {
   InputTrace(const InputTrace&) = delete;
   InputTrace& operator=(const InputTrace&) = delete;
 
-  // Creates or empties the file, readable by its owner alone, and writes
-  // `header` as a comment line. Refuses a symbolic link and anything but a
-  // regular file. False, with the reason in plain words, when it cannot.
+  // Creates or empties the file, made readable by its owner alone, and
+  // writes `header` as a comment line. Refuses a symbolic link, anything but
+  // a regular file, and a file of another user's; a file it made and could
+  // not write the header to is removed. False, with the reason in plain
+  // words, when it cannot.
   bool Open(const std::string& path, const std::string& header, std::string& why);
   bool IsOpen() const { return fd_ >= 0; }
   // Why the trace stopped early (a write failed); empty while all is well.
