@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/posix/lpt1/port_wait.h"
-#include "platform/posix/terminal/monotonic_clock.h"
+#include "platform/posix/process/monotonic_clock.h"
 #include "tests/support/full_fifo.h"
 
 namespace vpc_test {

@@ -19,7 +19,7 @@
 #include "platform/posix/lpt1/destination_forms.h"
 #include "platform/posix/lpt1/dos_errors.h"
 #include "platform/posix/lpt1/printer_port.h"
-#include "platform/posix/terminal/child_groups.h"
+#include "platform/posix/process/child_groups.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/posix/lpt1/dos_errors.h"
-#include "platform/posix/terminal/monotonic_clock.h"
+#include "platform/posix/process/monotonic_clock.h"
 
 namespace vpc {
 namespace {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/posix/terminal/monotonic_clock.h"
+#include "platform/posix/process/monotonic_clock.h"
 
 namespace vpc {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/posix/lpt1/destination_forms.h"
 #include "platform/posix/lpt1/dos_errors.h"
 #include "platform/posix/lpt1/printer_port.h"
-#include "platform/posix/terminal/monotonic_clock.h"
+#include "platform/posix/process/monotonic_clock.h"
 
 namespace vpc {
 namespace {

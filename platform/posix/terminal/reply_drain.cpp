@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/posix/process/monotonic_clock.h"
 #include "platform/posix/terminal/escapes.h"
-#include "platform/posix/terminal/monotonic_clock.h"
 #include "platform/posix/terminal/signal_keys.h"
 #include "platform/posix/terminal/write_all.h"
 

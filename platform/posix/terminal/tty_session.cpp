@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/posix/process/monotonic_clock.h"
 #include "platform/posix/terminal/escapes.h"
-#include "platform/posix/terminal/monotonic_clock.h"
 #include "platform/posix/terminal/reply_drain.h"
 #include "platform/posix/terminal/signal_keys.h"
 #include "platform/posix/terminal/standard_output.h"

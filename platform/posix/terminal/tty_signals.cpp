@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/posix/terminal/child_groups.h"
-#include "platform/posix/terminal/monotonic_clock.h"
+#include "platform/posix/process/child_groups.h"
+#include "platform/posix/process/monotonic_clock.h"
 #include "platform/posix/terminal/reply_drain.h"
 #include "platform/posix/terminal/standard_output.h"
 #include "platform/posix/terminal/stderr_capture.h"

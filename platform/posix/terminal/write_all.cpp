@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/posix/terminal/monotonic_clock.h"
+#include "platform/posix/process/monotonic_clock.h"
 
 namespace vpc {
 namespace {

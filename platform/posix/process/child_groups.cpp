@@ -1,4 +1,4 @@
-#include "platform/posix/terminal/child_groups.h"
+#include "platform/posix/process/child_groups.h"
 
 #include <signal.h>
 
