@@ -1,27 +1,17 @@
-// The terminal's named escape sequences, one spelling each: what the
-// renderer sends to draw and what the tty session sends to set the terminal
-// up and give it back.
+// The tty session's named escape sequences, one spelling each: what it
+// sends to set the terminal up and give it back, beside the drawing ones it
+// shares with the renderer (render/escapes.h).
 #pragma once
 
 #include <string_view>
+
+#include "platform/posix/terminal/render/escapes.h"
 
 namespace vpc::ansi {
 
 // CAN: ends an escape sequence that was cut short (a frame a signal
 // stopped halfway), so that what follows is read afresh.
 inline constexpr std::string_view kCancel = "\x18";
-inline constexpr std::string_view kHideCursor = "\x1b[?25l";
-inline constexpr std::string_view kShowCursor = "\x1b[?25h";
-inline constexpr std::string_view kClearScreen = "\x1b[2J";
-inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";
-inline constexpr std::string_view kResetMargins = "\x1b[r";  // also homes the cursor
-inline constexpr std::string_view kIndex =
-    "\x1b"
-    "D";  // down a row, scrolling at the margin
-inline constexpr std::string_view kReverseIndex =
-    "\x1b"
-    "M";  // up a row, scrolling at the margin
-inline constexpr std::string_view kResetPen = "\x1b[0m";
 inline constexpr std::string_view kAltScreenOn = "\x1b[?1049h";
 inline constexpr std::string_view kAltScreenOff = "\x1b[?1049l";
 // Mouse reporting: buttons (1000), any motion (1003), SGR encoding (1006).

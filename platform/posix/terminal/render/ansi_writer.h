@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/terminal/escapes.h"
 #include "platform/posix/terminal/render/display_cell.h"
+#include "platform/posix/terminal/render/escapes.h"
 
 namespace vpc::ansi {
 
-// Beside the named sequences of escapes.h, in the same namespace.
+// Beside the named sequences of render/escapes.h, in the same namespace.
 inline constexpr char kCarriageReturn = '\r';
 inline constexpr char kBackspace = '\b';
 
