@@ -12,12 +12,12 @@
 #include "platform/machine/virtual_pc.h"
 #include "platform/pc.h"
 #include "platform/program.h"
-#include "platform/windows/console_breaks.h"
-#include "platform/windows/console_input.h"
-#include "platform/windows/console_screen.h"
-#include "platform/windows/lpt1_forms.h"
-#include "platform/windows/windows_host.h"
-#include "platform/windows/windows_lpt1.h"
+#include "platform/windows/console/console_breaks.h"
+#include "platform/windows/console/console_input.h"
+#include "platform/windows/console/console_screen.h"
+#include "platform/windows/console/windows_host.h"
+#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/windows_lpt1.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int main(int, char** argv) {
     return kNoConsoleExit;
   }
 
-  static winpc::WindowsLpt1 lpt1(settings.lpt1_timeout_s, program);
+  static winpc::WindowsLpt1 lpt1(settings.lpt1_timeout_s, program, winpc::BreakEvent());
   static winpc::WindowsHost host(program, screen, input, lpt1.Kept());
   static vpc::VirtualPc machine(settings, mouse, host, lpt1);
   pc::SetPc(machine);

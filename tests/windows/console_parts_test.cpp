@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/windows/cell_spans.h"
-#include "platform/windows/console_keys.h"
-#include "platform/windows/console_mouse.h"
-#include "platform/windows/wine.h"
+#include "platform/windows/console/cell_spans.h"
+#include "platform/windows/console/console_keys.h"
+#include "platform/windows/console/console_mouse.h"
+#include "platform/windows/console/wine.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/windows/lpt1_forms.h"
-#include "platform/windows/lpt1_wait.h"
-#include "platform/windows/windows_errors.h"
+#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/lpt1_wait.h"
+#include "platform/windows/lpt1/windows_errors.h"
 
 namespace {
 

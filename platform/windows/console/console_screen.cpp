@@ -1,10 +1,10 @@
-#include "platform/windows/console_screen.h"
+#include "platform/windows/console/console_screen.h"
 
 #include <algorithm>
 
 #include "platform/machine/cp437.h"
-#include "platform/windows/cell_spans.h"
-#include "platform/windows/wine.h"
+#include "platform/windows/console/cell_spans.h"
+#include "platform/windows/console/wine.h"
 
 namespace winpc {
 namespace {

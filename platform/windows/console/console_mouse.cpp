@@ -1,4 +1,4 @@
-#include "platform/windows/console_mouse.h"
+#include "platform/windows/console/console_mouse.h"
 
 namespace winpc {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/windows/console_input.h"
+#include "platform/windows/console/console_input.h"
 
-#include "platform/windows/console_breaks.h"
-#include "platform/windows/console_keys.h"
-#include "platform/windows/wine.h"
+#include "platform/windows/console/console_breaks.h"
+#include "platform/windows/console/console_keys.h"
+#include "platform/windows/console/wine.h"
 
 namespace winpc {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/machine/host.h"
-#include "platform/windows/console_input.h"
-#include "platform/windows/console_screen.h"
+#include "platform/windows/console/console_input.h"
+#include "platform/windows/console/console_screen.h"
 
 namespace winpc {
 

@@ -1,15 +1,14 @@
-#include "platform/windows/windows_lpt1.h"
+#include "platform/windows/lpt1/windows_lpt1.h"
 
 #include <cstdlib>
 
 #include "platform/machine/dos_error_numbers.h"
-#include "platform/windows/console_breaks.h"
-#include "platform/windows/lpt1_forms.h"
+#include "platform/windows/lpt1/lpt1_forms.h"
 
 namespace winpc {
 
-WindowsLpt1::WindowsLpt1(int timeout_s, std::string program)
-    : program_(std::move(program)), wait_(timeout_s, BreakEvent()) {}
+WindowsLpt1::WindowsLpt1(int timeout_s, std::string program, HANDLE break_event)
+    : program_(std::move(program)), wait_(timeout_s, break_event) {}
 
 std::string WindowsLpt1::Lpt1Path() {
   const char* lpt1 = std::getenv("LPT1");

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/machine/dos_error_numbers.h"
-#include "platform/windows/lpt1_forms.h"
-#include "platform/windows/windows_errors.h"
+#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/windows_errors.h"
 
 namespace winpc {
 namespace {

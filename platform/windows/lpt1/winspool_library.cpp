@@ -1,4 +1,4 @@
-#include "platform/windows/winspool_library.h"
+#include "platform/windows/lpt1/winspool_library.h"
 
 namespace winpc {
 namespace {

@@ -7,8 +7,8 @@
 #include <ws2tcpip.h>
 
 #include "platform/machine/dos_error_numbers.h"
-#include "platform/windows/lpt1_forms.h"
-#include "platform/windows/windows_errors.h"
+#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/windows_errors.h"
 
 namespace winpc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/windows/wine.h"
+#include "platform/windows/console/wine.h"
 
 #include <windows.h>
 

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "platform/windows/lpt1_forms.h"
-#include "platform/windows/windows_errors.h"
-#include "platform/windows/winspool_library.h"
+#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/windows_errors.h"
+#include "platform/windows/lpt1/winspool_library.h"
 
 namespace winpc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/windows/windows_errors.h"
+#include "platform/windows/lpt1/windows_errors.h"
 
 #include "platform/machine/dos_error_numbers.h"
 

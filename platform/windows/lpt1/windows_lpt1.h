@@ -7,15 +7,17 @@
 #include <string>
 
 #include "platform/machine/host.h"
-#include "platform/windows/lpt1_wait.h"
+#include "platform/windows/lpt1/lpt1_wait.h"
 
 namespace winpc {
 
 class WindowsLpt1 : public vpc::Lpt1Host {
  public:
   // timeout_s: how long a printer (a connect, a command) may take nothing,
-  // 0 for ever. `program` titles a printer job.
-  WindowsLpt1(int timeout_s, std::string program);
+  // 0 for ever. `program` titles a printer job. break_event: signalled when
+  // a break may have come (the console's Ctrl-C handler), which ends every
+  // wait.
+  WindowsLpt1(int timeout_s, std::string program, HANDLE break_event);
 
   // Lpt1Host
   std::string Lpt1Path() override;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/machine/host.h"
-#include "platform/windows/lpt1_wait.h"
+#include "platform/windows/lpt1/lpt1_wait.h"
 
 namespace winpc {
 

@@ -5,8 +5,8 @@
 // Ctrl-C ends it at once.
 #include <windows.h>
 
-#include "platform/windows/lpt1_forms.h"
-#include "platform/windows/windows_errors.h"
+#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/windows_errors.h"
 
 namespace winpc {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/machine/key_event.h"
-#include "platform/windows/console_mouse.h"
+#include "platform/windows/console/console_mouse.h"
 
 namespace winpc {
 

@@ -1,4 +1,4 @@
-#include "platform/windows/console_keys.h"
+#include "platform/windows/console/console_keys.h"
 
 namespace winpc {
 namespace {

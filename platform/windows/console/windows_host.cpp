@@ -1,8 +1,8 @@
-#include "platform/windows/windows_host.h"
+#include "platform/windows/console/windows_host.h"
 
 #include <windows.h>
 
-#include "platform/windows/console_breaks.h"
+#include "platform/windows/console/console_breaks.h"
 
 namespace winpc {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/windows/lpt1_forms.h"
+#include "platform/windows/lpt1/lpt1_forms.h"
 
 #include <windows.h>
 
 #include <cctype>
 #include <cstring>
 
-#include "platform/windows/windows_errors.h"
+#include "platform/windows/lpt1/windows_errors.h"
 
 namespace winpc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/windows/cell_spans.h"
+#include "platform/windows/console/cell_spans.h"
 
 namespace winpc {
 

@@ -1,4 +1,4 @@
-#include "platform/windows/lpt1_wait.h"
+#include "platform/windows/lpt1/lpt1_wait.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/windows/console_breaks.h"
+#include "platform/windows/console/console_breaks.h"
 
 #include <atomic>
 
