@@ -2,10 +2,12 @@
 // private cupsd: what the programs cannot easily be made to do in a terminal
 // (a cancel after bytes were sent, a Ctrl-C while a destination waits).
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -606,6 +608,75 @@ TEST(PathDestination, EmptiedAtTheFirstSendAndLockedAgainstASecond) {
   w.breaks.Break();
   EXPECT_TRUE(SendText(*first.destination, "three").stopped);
   EXPECT_EQ(ReadFile(path), "one two");
+}
+
+// Another program's lock of either kind keeps the printer its own: flock, or
+// a record lock (lockf, or fcntl's read or write lock) of any part of the
+// file. And ours, while LPT1 is open, is seen by a program that looks with
+// lockf. The other program is a child process: record locks are a process's.
+TEST(PathDestination, AnotherProgramsLockOfEitherKindIsRefused) {
+  enum class Lock { kFlock, kLockf, kFcntlRead, kFcntlWritePart };
+  struct Case {
+    const char* name;
+    Lock lock;
+  };
+  const Case kCases[] = {{"flock", Lock::kFlock},
+                         {"lockf", Lock::kLockf},
+                         {"fcntl read lock", Lock::kFcntlRead},
+                         {"fcntl write lock of bytes 5-9", Lock::kFcntlWritePart}};
+  TempDir dir;
+  const std::string path = dir.Path() + "/capture";
+  std::ofstream(path) << "an earlier job";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(done[1]);
+      const int fd = open(path.c_str(), c.lock == Lock::kFcntlRead ? O_RDONLY : O_WRONLY);
+      struct flock part = {};
+      part.l_type = c.lock == Lock::kFcntlRead ? F_RDLCK : F_WRLCK;
+      part.l_whence = SEEK_SET;
+      part.l_start = c.lock == Lock::kFcntlWritePart ? 5 : 0;
+      part.l_len = c.lock == Lock::kFcntlWritePart ? 5 : 0;
+      const bool held = fd >= 0 && (c.lock == Lock::kFlock   ? flock(fd, LOCK_EX) == 0
+                                    : c.lock == Lock::kLockf ? lockf(fd, F_LOCK, 0) == 0
+                                                             : fcntl(fd, F_SETLK, &part) == 0);
+      if (write(ready[1], held ? "y" : "n", 1) != 1) _exit(1);
+      char byte;
+      _exit(read(done[0], &byte, 1) >= 0 ? 0 : 1);  // held until told, or the test ends
+    }
+    close(ready[1]);
+    close(done[0]);
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+    Waits w;
+    DestinationOpening opened = OpenPathDestination(path, w.wait);
+    EXPECT_EQ(opened.destination, nullptr);
+    EXPECT_EQ(opened.fault.dos_error, 32);
+    EXPECT_EQ(opened.fault.reason, "in use by another program");
+    close(done[1]);
+    close(ready[0]);
+    EXPECT_TRUE(tests::WaitForExit(child, tests::kWaitMs).exited);
+  }
+  EXPECT_EQ(ReadFile(path), "an earlier job");
+
+  Waits w;
+  DestinationOpening ours = OpenPathDestination(path, w.wait);
+  ASSERT_NE(ours.destination, nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = open(path.c_str(), O_WRONLY);
+    _exit(fd >= 0 && lockf(fd, F_TLOCK, 0) != 0 && (errno == EAGAIN || errno == EACCES) ? 0 : 1);
+  }
+  const tests::Ending ended = tests::WaitForExit(child, tests::kWaitMs);
+  ASSERT_TRUE(ended.exited);
+  EXPECT_EQ(ended.code, 0) << "lockf in another program sees our lock";
 }
 
 }  // namespace

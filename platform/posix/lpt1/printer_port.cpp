@@ -132,6 +132,19 @@ PortOpening Failed(int err) {
   return result;
 }
 
+// Both kinds of lock taken, or false when another program holds either:
+// flock(2), and a record lock (lockf(3), fcntl(2)) over the whole file. The
+// record lock is an open file's (F_OFD_SETLK), as flock is, so no other
+// descriptor's close drops it. Where a kind cannot be had at all (ENOLCK,
+// EINVAL), the port goes without that one.
+bool HeldByAnother(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return true;
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // from 0, l_len 0: to the end and beyond
+  return fcntl(fd, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES);
+}
+
 // What every opened port goes through: refused when a disk, locked, its
 // driver asked to report faults, then blocking as the writes expect.
 PortOpening Checked(int fd) {
@@ -140,8 +153,7 @@ PortOpening Checked(int fd) {
     close(fd);
     return Refused(kBlockDevice);
   }
-  // Where the lock cannot be had at all (ENOLCK), the port is used unlocked.
-  if (!SharedByAll(st) && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+  if (!SharedByAll(st) && HeldByAnother(fd)) {
     close(fd);
     return Refused(kInUse, EBUSY);
   }

@@ -12,14 +12,16 @@
 // never created, and a missing file is never created through a symbolic link.
 // A block device is refused: printer bytes must not land on a disk.
 //
-// While open, the file or device is held with an exclusive flock(2) lock, so
-// that a second program cannot mix its bytes in: it is told the printer is
-// in use (EBUSY, as the lp and usblp drivers answer a second open). flock
-// rather than a record lock: it belongs to the open file, not the process,
-// so no other descriptor's close drops it; it covers devices and FIFOs as
-// well as files; and the kernel drops it however the program ends. The
-// kernel's memory devices (/dev/null, /dev/full, ...) are everyone's at
-// once and hold no printer: they are not locked.
+// While open, the file or device is held with an exclusive flock(2) lock and
+// a write lock over the whole file of the kind lockf(3) and fcntl(2) take,
+// so that a second program cannot mix its bytes in, whichever kind it
+// looks for; one that holds either is told the printer is in use (EBUSY, as
+// the lp and usblp drivers answer a second open). Both belong to the open
+// file, not the process (the record lock is an open file description's
+// lock), so no other descriptor's close drops them; they cover devices and
+// FIFOs as well as files; and the kernel drops them however the program
+// ends. The kernel's memory devices (/dev/null, /dev/full, ...) are
+// everyone's at once and hold no printer: they are not locked.
 // The lp and usblp drivers are asked (LPABORT) to report a printer's faults
 // instead of waiting for ever: out of paper as ENOSPC, off line as EIO.
 #pragma once
