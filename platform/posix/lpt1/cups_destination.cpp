@@ -133,16 +133,26 @@ class CupsDestination : public Destination {
     return {};
   }
 
+  // libcups asks for a break only once the scheduler has been silent for a
+  // while, which a scheduler some way off never is: a Ctrl-C that came
+  // during a call is looked for after it, and always before the release,
+  // so that a job the user stopped is still held when it is cancelled.
   Fault Finish() override {
     if (job_ == 0) return {};
+    if (wait_.Broken()) return Fault::Stopped();
     const int limit = JobLimitMs(wait_);
     const ipp_status_t finished = connection_->Call(
         limit, [&](http_t* http) { return cups_.finish_document(http, queue_.c_str()); });
+    if (wait_.Broken()) return Fault::Stopped();
     if (!Succeeded(finished) || !Answered(*connection_)) {
       return Abandon(JobFault("the job could not be finished: "));
     }
     released_ = true;  // from here on, the job may print
-    if (!Release(limit)) return Abandon(JobFault("the job could not be released: "));
+    const bool released = Release(limit);
+    // A refusal leaves it held; no answer leaves it unknown.
+    if (!released && Answered(*connection_)) released_ = false;
+    if (wait_.Broken()) return Fault::Stopped();
+    if (!released) return Abandon(JobFault("the job could not be released: "));
     connection_.reset();
     job_ = 0;
     return {};
@@ -175,6 +185,10 @@ class CupsDestination : public Destination {
                                        " did not answer its cancel; cancel " + id + " removes it";
     } else if (!Succeeded(status)) {
       cancel_notice_ = "job " + id + " could not be cancelled: " + c.Failure().reason;
+    } else if (released_) {
+      // The scheduler may have begun to print it before the cancel came.
+      cancel_notice_ = "job " + id + " had been released to print when it was cancelled: part " +
+                       "of it may have printed";
     }
     job_ = 0;
   }
