@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");  // what text the terminal shows, for refusals too
   if (const int code = AnswerCommandLine(argc, argv); code != kRun) return code;
   const std::string program = ProgramName(argv[0]);
-  vpc::IgnoreBrokenPipes();
+  vpc::IgnoreWriteSignals();
 
   vpc::Settings settings;
   std::string error;

@@ -103,16 +103,19 @@ inline void ExpectCleared(const PtyTerminal& run) {
 }
 
 // One program in an 80x25 pseudo-terminal (unless told otherwise) whose LPT1
-// is a fresh file (unless `lpt1` names another target).
+// is a fresh file (unless `lpt1` names another target), started through the
+// command `through` when one is given (e.g. prlimit and its options).
 class MenuRun {
  public:
   explicit MenuRun(const MenuProgram& program, std::map<std::string, std::string> env = {},
-                   RunOptions options = {}, std::string lpt1 = "")
+                   RunOptions options = {}, std::string lpt1 = "",
+                   std::vector<std::string> through = {})
       : program_(program) {
     lpt1_ = lpt1.empty() ? dir_.Path() + "/lpt1.out" : lpt1;
     options.env = std::move(env);
     options.env["LPT1"] = lpt1_;
-    started_ = pty.Start({program.path}, options);
+    through.push_back(program.path);
+    started_ = pty.Start(through, options);
   }
 
   // The first page has been drawn in full.

@@ -33,6 +33,7 @@ constexpr ErrorRow kErrors[] = {
     {ETXTBSY, kAccessDenied, kGeneralFailure},
     {ENOSPC, kAccessDenied, kOutOfPaper},
     {EDQUOT, kAccessDenied, kOutOfPaper},
+    {EFBIG, kAccessDenied, kOutOfPaper},
     {EIO, kGeneralFailure, kWriteFault},
     {EPIPE, kGeneralFailure, kWriteFault},
     {ECONNRESET, kGeneralFailure, kWriteFault},

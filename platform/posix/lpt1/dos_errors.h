@@ -8,7 +8,7 @@
 //   ENOTDIR, ENAMETOOLONG, ELOOP               3     162   path not found
 //   EMFILE, ENFILE                             4     162   too many open files
 //   EACCES, EPERM, EROFS, EISDIR, ETXTBSY      5     162   access denied
-//   ENOSPC, EDQUOT                             5     159   (disk full) / out of paper
+//   ENOSPC, EDQUOT, EFBIG                      5     159   (disk full) / out of paper
 //   EIO, EPIPE, ECONNRESET, ECONNABORTED,
 //   ENOTCONN                                 162     160   write fault
 //   EBUSY                                     32     152   sharing violation / not ready
@@ -17,7 +17,8 @@
 //   ENETDOWN, EHOSTDOWN                      152     152   not ready
 //   anything else                            162     162   general failure
 //
-// EBUSY on open is a printer another program holds: locked by it, or a
+// EFBIG is a file at the file-size limit (ulimit -f): a disk full of its
+// own. EBUSY on open is a printer another program holds: locked by it, or a
 // device its driver lets only one program open. ETIMEDOUT on a send is also
 // a printer, a connect or a command that took nothing for the LPT1 timeout.
 // With the lp driver asked to report faults, out of paper comes as ENOSPC

@@ -32,7 +32,7 @@ class PathDestination : public Destination {
     }
     int err = written_ ? 0 : EmptyIfFile(fd_);
     written_ = true;
-    if (err == 0) err = WritePort(fd_, data, size, wait_);
+    if (err == 0) err = WritePortUncut(fd_, data, size, wait_);
     return err == 0 ? Fault{} : SendFault(err, wait_);
   }
   // What was written is on its way already.

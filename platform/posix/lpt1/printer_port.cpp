@@ -241,4 +241,18 @@ int WritePort(int fd, const uint8_t* data, size_t size, PortWait& wait) {
   return 0;
 }
 
+int WritePortUncut(int fd, const uint8_t* data, size_t size, PortWait& wait) {
+  struct stat st;
+  const off_t start = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? lseek(fd, 0, SEEK_CUR) : -1;
+  const int err = WritePort(fd, data, size, wait);
+  if (err != 0 && start >= 0 && lseek(fd, 0, SEEK_CUR) != start) {
+    int done;
+    do {
+      done = ftruncate(fd, start);
+    } while (done != 0 && errno == EINTR);
+    lseek(fd, start, SEEK_SET);
+  }
+  return err;
+}
+
 }  // namespace vpc

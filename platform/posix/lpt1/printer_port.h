@@ -62,5 +62,9 @@ int EmptyIfFile(int fd);
 // raising SIGPIPE, whatever the signal's disposition. fd may be blocking or
 // not; it is left as it was.
 int WritePort(int fd, const uint8_t* data, size_t size, PortWait& wait);
+// WritePort, but a regular file never ends inside `data`: what a write that
+// fails took of it (a full disk, or a file-size limit, that let only part
+// of it in) is taken back, so a command is in the file whole or not at all.
+int WritePortUncut(int fd, const uint8_t* data, size_t size, PortWait& wait);
 
 }  // namespace vpc

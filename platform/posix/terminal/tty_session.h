@@ -89,8 +89,9 @@ class TtySession : public Terminal {
   bool watching_ = false;     // in a wait that Ctrl-C ends: the protocol popped
 };
 
-// Ignores SIGPIPE, so a closed pipe is an error to handle, not an end.
-void IgnoreBrokenPipes();
+// Ignores SIGPIPE and SIGXFSZ, so that a closed pipe (EPIPE) and a file at
+// the file-size limit (EFBIG) are errors to handle, not an end.
+void IgnoreWriteSignals();
 
 // Opens /dev/null on any of standard input, output and error that is
 // closed, so that none is handed out to the terminal or a pipe of ours and

@@ -37,10 +37,11 @@ std::atomic<bool> resumed{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 // Every signal whose default ends the program, but SIGPROF and SIGTRAP,
-// which profilers and debuggers keep for themselves.
-constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGBUS,
-                                       SIGFPE,  SIGILL,  SIGABRT, SIGUSR1,   SIGUSR2,
-                                       SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGSYS};
+// which profilers and debuggers keep for themselves, and SIGXFSZ, which is
+// ignored so that a file-size limit is a write that fails (EFBIG).
+constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGSEGV, SIGBUS,
+                                       SIGFPE,  SIGILL,  SIGABRT,   SIGUSR1, SIGUSR2,
+                                       SIGALRM, SIGXCPU, SIGVTALRM, SIGSYS};
 // Ctrl-C presses the program has not answered by asking for a key; at this
 // many it is taken to be stuck and is ended here, as Ctrl-Break ends it.
 constexpr int kBreaksBeforeHardStop = 3;
@@ -53,8 +54,8 @@ constexpr int64_t kDyingDrainMs = 500;
 // The signals that come from outside at any moment, held while a handler
 // runs. Faults (SIGSEGV and the like) are not held: one inside a handler
 // must still reach its own handler.
-constexpr int kOutsideSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,  SIGTSTP, SIGCONT,  SIGWINCH,
-                                   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM};
+constexpr int kOutsideSignals[] = {SIGTERM,  SIGHUP,  SIGQUIT, SIGINT,  SIGTSTP, SIGCONT,
+                                   SIGWINCH, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM};
 
 void Wake() {
   char c = 0;

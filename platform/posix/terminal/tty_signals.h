@@ -1,7 +1,8 @@
 // The tty session's signals: what each one does while the screen is up,
 // and the state the handlers share with the session.
 // - SIGTERM, SIGHUP, SIGQUIT and every other signal whose default ends a
-//   program (but SIGPROF and SIGTRAP, kept by profilers and debuggers): the
+//   program (but SIGPROF and SIGTRAP, kept by profilers and debuggers, and
+//   SIGXFSZ, ignored: see IgnoreWriteSignals in tty_session.h): the
 //   command groups kept in child_groups.h killed, the terminal and standard
 //   error given back, what standard error kept shown, then death by that
 //   signal.

@@ -27,6 +27,32 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A file at the file-size limit (ulimit -f): a write it refuses, reported as
+// every refused write is, never a death by SIGXFSZ; and no command is cut in
+// the file. With room for 2 bytes: Form Feed (1 byte) goes in, Reset
+// Printer (2) does not, not even its first byte.
+TEST(PrinterFileLimit, AFileAtTheLimitIs159AndNoCommandIsCut) {
+  MenuRun run(P2200(), {}, {}, "", {"prlimit", "--fsize=2", "--"});
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  const auto tagged = [&](int entry) {
+    return run.pty.WaitFor(
+        [&] { return run.pty.CellAt(kTop + entry - 1, P2200().left + 1).glyph == "√"; }, kWaitMs);
+  };
+  run.pty.Send(kSpace);  // entry 1, Form Feed
+  ASSERT_TRUE(tagged(1));
+  run.pty.Send(std::string(kDown) + kDown + kSpace);  // entry 3, Reset Printer
+  ASSERT_TRUE(tagged(3));
+  ASSERT_TRUE(run.Finish(kEsc));
+  EXPECT_TRUE(run.pty.End().exited) << "signal " << run.pty.End().signal;
+  EXPECT_EQ(run.pty.End().code, 159);
+  ExpectTerminalGivenBack(run.pty);
+  const std::string after = AfterLeaving(run.pty);
+  EXPECT_EQ(after.rfind("Runtime error 159 at 0003:4000.\r", 0), 0u) << after;
+  EXPECT_NE(after.find("p2200menu: LPT1 (" + run.Lpt1() + "): File too large"), std::string::npos)
+      << after;
+  EXPECT_EQ(run.Sent(), "\x0c");
+}
+
 // A printer that stops taking bytes.
 
 TEST(PrinterNotReady, NothingAcceptedForTheTimeoutIs152) {
