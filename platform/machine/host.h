@@ -49,6 +49,8 @@ class KeyInput : public InputSink {
   // than that and keeps the rest of its input until there is room, so that
   // no key is dropped.
   virtual size_t Room() const = 0;
+  // Keystrokes in the type-ahead buffer that the program has not read yet.
+  virtual size_t Queued() const = 0;
 
  protected:
   ~KeyInput() = default;

@@ -25,6 +25,7 @@ class PcInput : public KeyInput {
   void OnKey(const KeyEvent& key) override;
   void OnMouse(const MouseEvent& mouse) override;
   size_t Room() const override;
+  size_t Queued() const override { return keyboard_.Size(); }
 
   // Empties the type-ahead buffer (Ctrl-Break).
   void ClearTypeAhead() { keyboard_.Clear(); }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/machine/pc_input.h"
 #include "platform/posix/terminal/terminal_input.h"
@@ -28,6 +29,7 @@ class JoinedInput {
   void Expire(int64_t now_ms) { terminal_.Expire(now_ms, pc_); }
   bool TakeBreak() { return pc_.TakeBreak(); }
   void SetTrace(vpc::InputTrace* trace) { terminal_.SetTrace(trace); }
+  std::string Unread() { return terminal_.Unread(pc_); }
   vpc::KeyboardBios& Keyboard() { return pc_.Keyboard(); }
   vpc::MouseDriver& Mouse() { return pc_.Mouse(); }
 

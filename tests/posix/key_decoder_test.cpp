@@ -1,4 +1,4 @@
-// The decoder's timing (a lone Esc, ESC + key as Alt, unfinished sequences)
+// The decoder's timing (a lone Esc, ESC with a key, unfinished sequences)
 // and its recovery from broken input.
 #include "platform/posix/terminal/key_decoder.h"
 
@@ -79,11 +79,35 @@ TEST_F(DecoderTest, LoneEscOnlyWhenExpireReachesTheDeadline) {
   EXPECT_EQ(decoder_.Deadline(), -1);
 }
 
-TEST_F(DecoderTest, EscThenAKeyWithinTheTimeoutIsAlt) {
-  FeedAt(ESC, 1000);
-  FeedAt("x", 1000 + vpc::kEscDelayDefaultMs - 5);
-  EXPECT_EQ(rec_.Take(), Events{"Alt+x"});
-  EXPECT_EQ(decoder_.Deadline(), -1);
+// A multiplexer passes Esc on with the key typed after it (tmux waits 500
+// ms, screen 300 ms): no list binds Alt, so ESC with a key that begins no
+// sequence is Esc and that key, in one read or two; ESC still makes Alt of
+// a sequence after it, and Shift of Tab (the Linux console).
+TEST_F(DecoderTest, EscThenAKeyWithinTheTimeoutIsEscAndTheKey) {
+  const struct {
+    const char* bytes;
+    Events events;
+  } kCases[] = {
+      {ESC "echo hi\r", {"Esc", "e", "c", "h", "o", " ", "h", "i", "Enter"}},
+      {ESC " ", {"Esc", " "}},
+      {ESC "\x7f", {"Esc", "Backspace"}},
+      {ESC "\r", {"Esc", "Enter"}},
+      {ESC "\x01", {"Esc", "Ctrl+a"}},
+      {ESC "\xc3\xa9", {"Esc", "U+233"}},
+      {ESC ESC "x", {"Alt+Esc", "x"}},
+      {ESC "\t", {"Shift+Tab"}},
+      {ESC ESC "[A", {"Alt+Up"}},
+      {ESC "[A", {"Up"}},
+      {ESC "OP", {"F1"}},
+  };
+  for (const auto& c : kCases) {
+    FeedAt(c.bytes, 1000);
+    EXPECT_EQ(rec_.Take(), c.events) << c.bytes + 1;
+    EXPECT_EQ(decoder_.Deadline(), -1) << c.bytes + 1;
+    FeedAt(ESC, 2000);
+    FeedAt(c.bytes + 1, 2000 + vpc::kEscDelayDefaultMs - 5);
+    EXPECT_EQ(rec_.Take(), c.events) << c.bytes + 1 << " in a second read";
+  }
 }
 
 // When nobody called Expire in time, bytes of a later read do not join the
@@ -194,9 +218,9 @@ TEST_F(DecoderTest, GarbageFollowedByAKey) {
   }
 }
 
-TEST_F(DecoderTest, Utf8CharactersAndAltWithThem) {
+TEST_F(DecoderTest, Utf8CharactersAndEscWithThem) {
   FeedAt("\xc3\xa9\x1b\xc3\xa9\xf0\x9f\x98\x80", 0);
-  EXPECT_EQ(rec_.Take(), (Events{"U+233", "Alt+U+233", "U+128512"}));
+  EXPECT_EQ(rec_.Take(), (Events{"U+233", "Esc", "U+233", "U+128512"}));
   FeedAt("\xe2", 0);
   FeedAt("\x96", 1);
   FeedAt("\x91", 2);

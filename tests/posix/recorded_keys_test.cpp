@@ -145,22 +145,7 @@ const Recorded kRecorded[] = {
     {"tmux", "M-F12", ESC "[24;3~", {0x8C, 0x00}},
     {"linux", "M-F1", ESC ESC "[[A", {0x68, 0x00}},
     {"xterm", "Meta-F2", ESC "[1;9Q", {0x69, 0x00}},
-    // Alt with letters, digits, minus and equals.
-    {"tmux", "M-q", ESC "q", {0x10, 0x00}},
-    {"tmux", "M-p", ESC "p", {0x19, 0x00}},
-    {"tmux", "M-a", ESC "a", {0x1E, 0x00}},
-    {"tmux", "M-l", ESC "l", {0x26, 0x00}},
-    {"tmux", "M-z", ESC "z", {0x2C, 0x00}},
-    {"tmux", "M-m", ESC "m", {0x32, 0x00}},
-    {"tmux", "M-A", ESC "A", {0x1E, 0x00}},
-    {"tmux", "M-1", ESC "1", {0x78, 0x00}},
-    {"tmux", "M-8", ESC "8", {0x7F, 0x00}},
-    {"tmux", "M-9", ESC "9", {0x80, 0x00}},
-    {"tmux", "M-0", ESC "0", {0x81, 0x00}},
-    {"tmux", "M--", ESC "-", {0x82, 0x00}},
-    {"tmux", "M-=", ESC "=", {0x83, 0x00}},
-    {"tmux", "M-Enter", ESC "\r", {0x1C, 0x00}},
-    {"tmux", "M-BSpace", ESC "\x7f", {0x0E, 0x00}},
+    // Alt with Esc; Alt with a key comes as a key report.
     {"tmux", "M-Escape", ESC ESC, {0x01, 0x00}},
     {"kitty", "Alt-a", ESC "[97;3u", {0x1E, 0x00}},
     // Alt with the cursor keys.
@@ -219,9 +204,44 @@ const Recorded kRecorded[] = {
     {"kitty", "KP_Delete", ESC "[57426u", {0x53, 0x00}},
     {"kitty", "C-KP_Up", ESC "[57419;5u", {0x8D, 0x00}},
 };
+
+// Alt with a key in the ESC form, as tmux and screen send it, and as they
+// pass on Esc with the key typed right after it: no list binds Alt, so it
+// is Esc and that key, and Esc ends the list before the key could act.
+const Recorded kEscAndKey[] = {
+    {"tmux", "M-q", ESC "q", {0x10, 'q'}},
+    {"tmux", "M-p", ESC "p", {0x19, 'p'}},
+    {"tmux", "M-a", ESC "a", {0x1E, 'a'}},
+    {"tmux", "M-l", ESC "l", {0x26, 'l'}},
+    {"tmux", "M-z", ESC "z", {0x2C, 'z'}},
+    {"tmux", "M-m", ESC "m", {0x32, 'm'}},
+    {"tmux", "M-A", ESC "A", {0x1E, 'A'}},
+    {"tmux", "M-1", ESC "1", {0x02, '1'}},
+    {"tmux", "M-8", ESC "8", {0x09, '8'}},
+    {"tmux", "M-9", ESC "9", {0x0A, '9'}},
+    {"tmux", "M-0", ESC "0", {0x0B, '0'}},
+    {"tmux", "M--", ESC "-", {0x0C, '-'}},
+    {"tmux", "M-=", ESC "=", {0x0D, '='}},
+    {"tmux", "M-Space", ESC " ", {0x39, ' '}},
+    {"tmux", "M-Enter", ESC "\r", {0x1C, 0x0D}},
+    {"tmux", "M-BSpace", ESC "\x7f", {0x0E, 0x08}},
+};
 // clang-format on
 
 std::string Name(const Recorded& r) { return std::string(r.terminal) + " " + r.key; }
+
+TEST(RecordedKeys, EscWithAKeyAtOnceIsEscAndTheKey) {
+  const KeyStroke esc{0x01, 0x1B};
+  for (const Recorded& r : kEscAndKey) {
+    const std::vector<KeyStroke> expected{esc, r.stroke};
+    EXPECT_EQ(Decode(r.bytes), expected) << Name(r);
+    input_test::JoinedInput in;
+    Feed(in, r.bytes.substr(0, 1), 0);
+    Feed(in, r.bytes.substr(1), vpc::kEscDelayDefaultMs - 1);  // within the Esc delay
+    EXPECT_EQ(Drain(in), expected) << Name(r) << " split";
+    EXPECT_EQ(in.Deadline(), -1) << Name(r);
+  }
+}
 
 TEST(RecordedKeys, WholeSequenceGivesThePcKeystroke) {
   for (const Recorded& r : kRecorded) {

@@ -36,4 +36,29 @@ TEST(TerminalInput, EscTimeoutComesFromTheOptions) {
   EXPECT_EQ(Drain(in), (std::vector<KeyStroke>{{0x01, 0x1B}}));
 }
 
+// What the program never read goes back to the shell as it was typed: the
+// plain keys left in the type-ahead buffer, then those still held for want
+// of room; sequences and mouse reports stay out.
+TEST(TerminalInput, WhatTheProgramNeverReadIsGivenBackAsTyped) {
+  input_test::JoinedInput in;
+  Feed(in, ESC "echo \xc3\xa9" ESC "[A" ESC "[<0;1;1M\t\x7f\r", 0);
+  pc::Registers read;
+  read.ax = 0;
+  in.Keyboard().Interrupt16(read);  // the Esc that ends the list
+  EXPECT_EQ(read.ax, 0x011B);
+  EXPECT_EQ(in.Unread(), "echo \xc3\xa9\t\x7f\r");
+  in.ClearTypeAhead();
+
+  const std::string paste(300, 'x');  // more than the type-ahead buffer takes
+  Feed(in, paste, 10);
+  ASSERT_TRUE(in.Holding());
+  read.ax = 0;
+  in.Keyboard().Interrupt16(read);
+  EXPECT_EQ(in.Unread(), paste.substr(1));
+
+  Feed(in, "abc", 20);
+  in.ClearTypeAhead();  // Ctrl-Break
+  EXPECT_EQ(in.Unread(), "");
+}
+
 }  // namespace

@@ -206,11 +206,13 @@ void KeyDecoder::StartSequence(State state) {
 }
 
 bool KeyDecoder::Ground(uint8_t b) {
+  text_size_ = 0;
   if (b == kEsc) {
     state_ = State::kEscape;
     return true;
   }
   if (b < 0x80) {
+    if (!alt_) Typed(b);
     EmitByte(b, 0);
     return true;
   }
@@ -235,6 +237,7 @@ bool KeyDecoder::Ground(uint8_t b) {
     alt_ = false;  // a stray continuation byte or one no UTF-8 text has
     return true;
   }
+  if (!alt_) Typed(b);
   state_ = State::kUtf8;
   return true;
 }
@@ -244,6 +247,7 @@ bool KeyDecoder::Utf8(uint8_t b) {
     Reset();
     return false;
   }
+  if (text_size_ > 0) Typed(b);
   utf8_code_ = (utf8_code_ << 6) | (b & 0x3Fu);
   utf8_low_ = 0x80;
   utf8_high_ = 0xBF;
@@ -272,8 +276,14 @@ bool KeyDecoder::Escape(uint8_t b) {
     return true;
   }
   state_ = State::kGround;
-  alt_ = true;
-  return Ground(b);
+  if (b == 0x09) {  // the Linux console's Shift-Tab
+    alt_ = true;
+    return Ground(b);
+  }
+  // Any other key typed at once after Esc (a multiplexer passes the two on
+  // together) is Esc and that key: no list binds Alt, and Esc must end it.
+  EmitKey(Key::kEscape, 0);
+  return false;
 }
 
 bool KeyDecoder::CsiEntry(uint8_t b) {
@@ -550,6 +560,11 @@ void KeyDecoder::EmitKey(Key key, uint8_t mods, char32_t ch) {
   e.ch = ch;
   alt_ = false;
   sink_.OnKey(e);
+  text_size_ = 0;
+}
+
+void KeyDecoder::Typed(uint8_t b) {
+  if (text_size_ < sizeof text_) text_[text_size_++] = b;
 }
 
 void KeyDecoder::EmitChar(char32_t ch, uint8_t mods) { EmitKey(Key::kChar, mods, ch); }

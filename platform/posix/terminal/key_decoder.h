@@ -4,8 +4,11 @@
 // its keypad codes too), SS3 forms, SGR mouse reports (and the older X10 and urxvt
 // ones, so they never turn into keys), and UTF-8 characters.
 //
-// ESC before a key means Alt (ESC ESC [ A is Alt-Up); a lone Esc is the Esc
-// key once its timeout has passed with nothing after it. A sequence may
+// ESC before a sequence means Alt (ESC ESC [ A is Alt-Up), and before Tab
+// is Shift-Tab (the Linux console); before any other key it is Esc and that
+// key, as when Esc and the next key are passed on together (tmux, screen),
+// since no list binds Alt and Esc must end it. A lone Esc is the Esc key
+// once its timeout has passed with nothing after it. A sequence may
 // arrive split over any number of Feed calls. An unknown or broken sequence
 // is dropped, and a byte that cannot belong to it is decoded afresh. Memory
 // is fixed: an overlong sequence is skipped up to its end, not stored.
@@ -13,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/machine/esc_delay.h"
 #include "platform/machine/key_event.h"
@@ -46,6 +50,10 @@ class KeyDecoder {
   int64_t Deadline() const { return deadline_; }
   // Settles what is waiting when now_ms has reached the deadline.
   void Expire(int64_t now_ms);
+  // While a key is reported: the bytes it came as when it was typed as plain
+  // text (a character, a control byte), so that what the program never read
+  // can go back to the shell; empty for a key from a sequence.
+  std::string_view Text() const { return {reinterpret_cast<const char*>(text_), text_size_}; }
 
  private:
   enum class State : uint8_t {
@@ -88,6 +96,7 @@ class KeyDecoder {
   void EmitKey(Key key, uint8_t mods, char32_t ch = 0);
   void EmitChar(char32_t ch, uint8_t mods);
   void EmitByte(uint8_t b, uint8_t mods);
+  void Typed(uint8_t b);  // one more byte of the plain key under way
   void Reset();
   int64_t Timeout() const;
 
@@ -113,6 +122,9 @@ class KeyDecoder {
   uint8_t utf8_left_ = 0;     // continuation bytes still to come
   uint8_t utf8_low_ = 0x80;   // range of the next continuation byte
   uint8_t utf8_high_ = 0xBF;  // (narrower after E0, ED, F0, F4)
+
+  uint8_t text_[4] = {};  // the plain key under way, as typed
+  uint8_t text_size_ = 0;
 };
 
 }  // namespace vpc

@@ -12,6 +12,7 @@
 
 #include "platform/posix/process/monotonic_clock.h"
 #include "platform/posix/terminal/escapes.h"
+#include "platform/posix/terminal/key_decoder.h"
 #include "platform/posix/terminal/signal_keys.h"
 #include "platform/posix/terminal/write_all.h"
 
@@ -26,11 +27,29 @@ constexpr int64_t kMostQuietWaitMs = 150;
 // (the run still ends within 100 ms of the press).
 constexpr int64_t kBreakGraceMs = 60;
 
+// The plain keys among what is read, as they were typed.
+class TypedText : private InputSink {
+ public:
+  explicit TypedText(std::string* typed) : typed_(typed) {}
+  void Take(const char* bytes, size_t size, int64_t now_ms) {
+    if (typed_) decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes), size, now_ms);
+  }
+
+ private:
+  void OnKey(const KeyEvent&) override { *typed_ += decoder_.Text(); }
+  void OnMouse(const MouseEvent&) override {}
+
+  std::string* typed_;
+  KeyDecoder decoder_{*this};
+};
+
 }  // namespace
 
 bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const termios& modes,
-                            StatusReplies& replies, int (*pending_breaks)(), int64_t deadline_ms) {
+                            StatusReplies& replies, int (*pending_breaks)(), int64_t deadline_ms,
+                            std::string* typed) {
   const int64_t start = MonotonicMs();
+  TypedText text(typed);
   const bool answers = replies.Answers(start);
   WriteWithin(out_fd, off.data(), off.size(), deadline_ms);
   if (answers &&
@@ -78,6 +97,7 @@ bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const t
       // Keys typed before the terminal saw the protocol popped.
       std::string bytes(buf, kept);
       for (char sig : TakeSignalKeys(bytes, modes)) kill(0, sig);
+      text.Take(bytes.data(), bytes.size(), MonotonicMs());
     }
   }
   if (pending_breaks) sigprocmask(SIG_SETMASK, &sleeping_mask, nullptr);

@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/posix/terminal/status_replies.h"
@@ -22,10 +23,12 @@ namespace vpc {
 // moment. `off` is sent first. With `pending_breaks` (the Ctrl-C presses
 // so far, SIGINT held but while it sleeps), a press, or Ctrl-C as a key
 // report (which `modes` name), cuts the wait short; without it, key
-// reports are only dropped and it is safe in a signal handler. False when
-// Ctrl-C came meanwhile.
+// reports are only dropped and it is safe in a signal handler. With
+// `typed`, the plain keys read meanwhile (characters, control bytes, as
+// they were typed) are appended to it, for the shell. False when Ctrl-C
+// came meanwhile.
 bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const termios& modes,
                             StatusReplies& replies, int (*pending_breaks)(),
-                            int64_t deadline_ms = -1);
+                            int64_t deadline_ms = -1, std::string* typed = nullptr);
 
 }  // namespace vpc

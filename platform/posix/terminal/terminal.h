@@ -35,6 +35,9 @@ class Terminal {
   // On while the program is in a wait that Ctrl-C ends at once (a send to
   // the printer) or is ending: presses then never count as it being stuck.
   virtual void WatchBreaks(bool on) { (void)on; }
+  // What was typed that the program never read, as it was typed, to go
+  // back to the shell at the end (where the terminal lets a program do so).
+  virtual void GiveBack(const std::string& typed) { (void)typed; }
   // Milliseconds of a monotonic clock.
   virtual int64_t NowMs() = 0;
   // Gives the terminal back, shows the program's standard output and the

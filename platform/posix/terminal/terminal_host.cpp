@@ -23,6 +23,7 @@ void TerminalHost::TraceInput(InputTrace* trace) {
 
 void TerminalHost::End(uint8_t code, const std::string& output,
                        const std::vector<std::string>& notices) {
+  if (into_) terminal_.GiveBack(input_.Unread(*into_));
   if (trace_ && !trace_->Failure().empty()) {
     std::vector<std::string> all = notices;
     all.push_back("the input trace (VPC_TRACE) stopped early: " + trace_->Failure());
@@ -35,6 +36,7 @@ void TerminalHost::End(uint8_t code, const std::string& output,
 bool TerminalHost::Utf8() const { return LocaleIsUtf8(); }
 
 HostEvents TerminalHost::Wait(int timeout_ms, KeyInput& into) {
+  into_ = &into;
   input_.Continue(into);  // the program may have made room for what is held
   int64_t deadline = input_.Deadline();
   if (deadline >= 0) {

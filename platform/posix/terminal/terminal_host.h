@@ -40,6 +40,7 @@ class TerminalHost : public Host {
   Renderer renderer_;
   TerminalInput input_;
   InputTrace* trace_ = nullptr;
+  const KeyInput* into_ = nullptr;  // the last Wait's: what it has not read goes back
 };
 
 }  // namespace vpc

@@ -38,6 +38,46 @@ void TerminalInput::Continue(KeyInput& into) {
 void TerminalInput::DropHeld() {
   held_.clear();
   held_from_ = 0;
+  typed_.clear();  // the type-ahead buffer is emptied with it
+}
+
+void TerminalInput::OnKey(const KeyEvent& key) {
+  if (trace_) trace_->Key(key);
+  if (unread_) {
+    *unread_ += decoder_.Text();
+    return;
+  }
+  const size_t before = into_->Queued();
+  into_->OnKey(key);
+  const std::string_view text = decoder_.Text();
+  for (size_t at = before; at < into_->Queued(); ++at) {
+    Typed t;
+    if (at == before && text.size() <= sizeof t.bytes) {
+      t.size = static_cast<uint8_t>(text.size());
+      text.copy(t.bytes, text.size());
+    }
+    typed_.push_back(t);
+  }
+  while (typed_.size() > kMostTyped) typed_.pop_front();
+}
+
+void TerminalInput::OnMouse(const MouseEvent& mouse) {
+  if (trace_) trace_->Mouse(mouse);
+  if (!unread_) into_->OnMouse(mouse);
+}
+
+std::string TerminalInput::Unread(const KeyInput& into) {
+  std::string text;
+  const size_t queued = into.Queued() < typed_.size() ? into.Queued() : typed_.size();
+  for (auto t = typed_.end() - static_cast<std::ptrdiff_t>(queued); t != typed_.end(); ++t) {
+    text.append(t->bytes, t->size);
+  }
+  unread_ = &text;
+  decoder_.Decode(reinterpret_cast<const uint8_t*>(held_.data() + held_from_),
+                  held_.size() - held_from_);
+  unread_ = nullptr;
+  DropHeld();
+  return text;
 }
 
 void TerminalInput::Expire(int64_t now_ms, KeyInput& into) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "platform/machine/esc_delay.h"
@@ -43,25 +44,36 @@ class TerminalInput : private InputSink {
   int64_t Deadline() const { return Holding() ? -1 : decoder_.Deadline(); }
   void Expire(int64_t now_ms, KeyInput& into);
   void SetEscTimeout(int ms) { decoder_.SetEscTimeout(ms); }
+  // What was typed that the program never read, as it was typed, for the
+  // shell at the end: the plain keys (characters, control bytes) still in
+  // `into`'s type-ahead buffer, then those in what is held. Keys that came
+  // as sequences (arrows, function keys, key reports) and mouse reports
+  // are left out.
+  std::string Unread(const KeyInput& into);
   // Records every read and what the decoder made of it from now on
   // (nullptr: nothing).
   void SetTrace(InputTrace* trace) { trace_ = trace; }
 
  private:
-  void OnKey(const KeyEvent& key) override {
-    if (trace_) trace_->Key(key);
-    into_->OnKey(key);
-  }
-  void OnMouse(const MouseEvent& mouse) override {
-    if (trace_) trace_->Mouse(mouse);
-    into_->OnMouse(mouse);
-  }
+  // One keystroke delivered: the text of the key it came from (on the
+  // first of a key's keystrokes).
+  struct Typed {
+    uint8_t size = 0;
+    char bytes[4] = {};
+  };
+  // More than the type-ahead buffer holds, a key or two past it included.
+  static constexpr size_t kMostTyped = 256;
+
+  void OnKey(const KeyEvent& key) override;
+  void OnMouse(const MouseEvent& mouse) override;
 
   KeyDecoder decoder_;
   KeyInput* into_ = nullptr;  // where the decoder's keys go, during a call
   std::string held_;          // from held_from_ on: read, not yet decoded
   size_t held_from_ = 0;
   InputTrace* trace_ = nullptr;
+  std::deque<Typed> typed_;        // the last keystrokes delivered, oldest first
+  std::string* unread_ = nullptr;  // Unread: where held keys' text goes instead
 };
 
 }  // namespace vpc

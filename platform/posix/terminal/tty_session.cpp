@@ -61,6 +61,28 @@ bool TakeAsControllingTerminal(int fd, std::string& why) {
   return false;
 }
 
+// Bytes given back to the terminal's input, as if typed again, for the
+// shell. Linux refuses this to a program without CAP_SYS_ADMIN where
+// dev.tty.legacy_tiocsti is 0, and OpenBSD has no TIOCSTI: there what is
+// refused is lost.
+void PutBackInput(int fd, std::string_view typed) {
+#ifdef TIOCSTI
+  for (char c : typed) {
+    if (ioctl(fd, TIOCSTI, &c) != 0) return;
+  }
+#else
+  (void)fd;
+  (void)typed;
+#endif
+}
+
+// What the terminal has for us now, as it is (our modes never wait).
+void ReadWaiting(int fd, std::string& into) {
+  char buf[512];
+  for (ssize_t got; (got = read(fd, buf, sizeof buf)) > 0;)
+    into.append(buf, static_cast<size_t>(got));
+}
+
 }  // namespace
 
 void IgnoreWriteSignals() {
@@ -258,6 +280,8 @@ void TtySession::WatchBreaks(bool on) {
 
 int64_t TtySession::NowMs() { return MonotonicMs(); }
 
+void TtySession::GiveBack(const std::string& typed) { typed_back_ = typed; }
+
 void TtySession::End(uint8_t code, const std::string& output,
                      const std::vector<std::string>& notices) {
   // Ctrl-C from here on ends the run as Ctrl-Break does, however often it
@@ -273,12 +297,17 @@ void TtySession::End(uint8_t code, const std::string& output,
     // Only Ctrl-C may cut the wait short; a stop waits for its end.
     TerminalSignalsHeld held;
     const std::string_view off = mouse_ ? ansi::kMouseOff : std::string_view();
-    interrupted =
-        !DropInputUntilAnswered(in_fd_, out_fd_, off, saved_modes_, replies_, PendingBreaks);
+    interrupted = !DropInputUntilAnswered(in_fd_, out_fd_, off, saved_modes_, replies_,
+                                          PendingBreaks, -1, &typed_back_);
+  } else if (!typed_back_.empty() && ScreenUp()) {
+    ReadWaiting(in_fd_, typed_back_);  // typed later: it goes back after the rest
   }
   {
     TerminalSignalsHeld held;
     RestoreTerminal(interrupted ? TCSANOW : TCSADRAIN);
+  }
+  if (!interrupted && !PendingBreaks()) {
+    PutBackInput(in_fd_, std::string_view(typed_back_).substr(0, kMostGivenBack));
   }
   // The program's output, then the notices, then stray standard error.
   PutBackStderr();

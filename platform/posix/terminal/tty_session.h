@@ -22,8 +22,11 @@
 //
 // The end waits, while something may still come (mouse reports, key
 // reports, an answer due), until the terminal has answered a device
-// attributes request, so that nothing is left for the shell; how long it
-// may take is learnt from the request sent at the start. A terminal that
+// attributes request, so that nothing of ours is left for the shell; how
+// long it may take is learnt from the request sent at the start. What the
+// user typed that the program never read (keys after the Esc that ended
+// it) goes back to the terminal's input for the shell, where the kernel
+// allows it (TIOCSTI). A terminal that
 // never answers is not asked again. Ctrl-C during that wait ends the run at
 // once with "^C" and 255.
 #pragma once
@@ -60,6 +63,7 @@ class TtySession : public Terminal {
   int EventFd() override;
   void WatchBreaks(bool on) override;
   int64_t NowMs() override;
+  void GiveBack(const std::string& typed) override;
   [[noreturn]] void End(uint8_t code, const std::string& output,
                         const std::vector<std::string>& notices) override;
 
@@ -81,6 +85,10 @@ class TtySession : public Terminal {
   termios saved_modes_{};
   termios our_modes_{};
   std::string setup_bytes_;
+  // What was typed that the program never read: back to the shell at the
+  // end, at most a line's worth (the tty's own line limit).
+  static constexpr size_t kMostGivenBack = 4095;
+  std::string typed_back_;
   StatusReplies replies_;
   int rows_ = 24, cols_ = 80;
   bool mouse_ = false;

@@ -57,10 +57,8 @@ TEST_F(KeyEcho, KeysReachGetKeyAsPcCodes) {
       {"\x1b[24~", 140, "F12"},
       {"\x1b[1;2P", 212, "Shift-F1"},
       {"\x1b[24;3~", 146, "Alt-F12"},
-      {"\x1b"
-       "9",
-       134, "Alt-9"},
-      {"\x1bq", 144, "Alt-Q"},
+      {"\x1b[57;3u", 134, "Alt-9 (key report)"},
+      {"\x1b[113;3u", 144, "Alt-Q (key report)"},
       {"\x1b[5;5~", 138, "Ctrl-PgUp"},
       {"\x1bOd", 243, "Ctrl-Left (rxvt)"},
       {"\x1b[Z", 143, "Shift-Tab"},

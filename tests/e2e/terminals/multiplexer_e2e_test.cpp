@@ -5,9 +5,13 @@
 // and what the terminal had left for the shell. One Esc ends the run, Ctrl-C
 // and a printer fault end it with a report on a clean screen, and the shell
 // goes on where it would after a normal run, also after the window grew.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -165,6 +169,45 @@ TEST_P(Multiplexers, OneEscSendsWhatIsTaggedAndLeavesNothingForTheShell) {
   EXPECT_EQ(w.Left(), "left=[]");
   EXPECT_EQ(Hex(w.Sent()), Hex(EntryBytes(*kProgram.catalogue, 2)));
   EXPECT_FALSE(w.pty.ScreenContains("Form Feed")) << w.pty.ScreenText();
+}
+
+// Whether the kernel lets this program give input back to its terminal
+// (TIOCSTI), tried on a terminal of its own in a session of its own: Linux
+// refuses it where dev.tty.legacy_tiocsti is 0, unless CAP_SYS_ADMIN.
+bool KernelTakesInputBack() {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+  const std::string slave = ptsname(master);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int fd = open(slave.c_str(), O_RDWR);  // the controlling terminal
+    char c = 'x';
+    _exit(fd >= 0 && ioctl(fd, TIOCSTI, &c) == 0 ? 0 : 1);
+  }
+  int status = 1;
+  if (pid > 0) waitpid(pid, &status, 0);
+  close(master);
+  return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Esc and a shell command typed at once: the multiplexer passes ESC on with
+// the command's first letter, and the command must never act in the list
+// (its Space would tag an entry and its Enter send it). It goes back to the
+// shell where the kernel allows it, else it is dropped.
+TEST_P(Multiplexers, EscThenACommandTypedAtOnceEndsTheListAndSendsNothing) {
+  const std::string command = "echo given back\r";
+  const std::string given = KernelTakesInputBack() ? "6563686f20676976656e206261636b0a" : "";
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    Window w(GetParam(), "");
+    ASSERT_TRUE(w.Ready()) << w.pty.ScreenText();
+    w.pty.Send(std::string(kEsc) + command);
+    ASSERT_TRUE(w.Ended()) << w.pty.ScreenText();
+    EXPECT_GE(w.RowOf("rc=0"), 0) << w.pty.ScreenText();
+    EXPECT_EQ(w.Left(), "left=[" + given + "]") << w.pty.ScreenText();
+    EXPECT_EQ(Hex(w.Sent()), "");
+  }
 }
 
 struct EarlyEnd {
