@@ -13,10 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/lpt1/printer_devices.h"
+
 namespace vpc {
 namespace {
 
-constexpr const char* kDefaultPath = "/dev/lp0";
 constexpr const char* kInUse = "in use by another program";
 
 // The printer drivers whose devices take LPABORT: lp (parallel ports) and
@@ -114,7 +115,7 @@ class NonBlocking {
 
 std::string Lpt1Path() {
   const char* value = std::getenv("LPT1");
-  return value != nullptr && value[0] != '\0' ? value : kDefaultPath;
+  return value != nullptr && value[0] != '\0' ? value : DefaultLpt1();
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // and the writing every form shares: opening a path as DOS create does, and
 // writing every byte or failing.
 //
-// The environment variable LPT1 (when unset or empty: /dev/lp0) names:
+// The environment variable LPT1 (when unset or empty: /dev/lp0, or the one
+// USB printer when there is no /dev/lp0, printer_devices.h) names:
 // - a printer device such as /dev/usb/lp0 or /dev/lp0;
 // - a regular file that receives the bytes: created if missing, and emptied
 //   as DOS create does, but both only just before the first bytes are
