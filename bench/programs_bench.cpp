@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogues/catalogue.h"
+#include "printer_catalogues.h"
 #include "tests/support/clock.h"
 #include "tests/support/pty_terminal.h"
 

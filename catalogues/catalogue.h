@@ -44,6 +44,3 @@ ShortText<40> EntryLabel(const CommandCatalogue& catalogue, uint8_t i);
 // Bytes of entry i (1-based), its pieces called and joined in order; empty
 // outside 1..Count.
 ControlSequence BuildSequence(const CommandCatalogue& catalogue, uint8_t i);
-
-extern const CommandCatalogue P2200xeCatalogue;
-extern const CommandCatalogue KxP1180Catalogue;

@@ -92,4 +92,5 @@ static_assert(NumberedInOrder(kEntries), "entries are numbered 1..45 in list ord
 
 }  // namespace
 
-constinit const CommandCatalogue P2200xeCatalogue = {"P2200XE", kCount, kEntries};
+// Declared for the programs in the header the printers' table makes.
+extern constinit const CommandCatalogue P2200xeCatalogue = {"P2200XE", kCount, kEntries};

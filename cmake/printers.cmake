@@ -1,8 +1,7 @@
 # The printers: one row each, in the order the programs are listed.
 #   program     the POSIX program, its manual page and its package entry
 #   model       the catalogue's Model, the list's title
-#   stem        apps/STEM_menu.cpp and platform/posix/STEM_about.cpp, the fixtures
-#               tests/fixtures/STEM_list.txt (its --list) and
+#   stem        the fixtures tests/fixtures/STEM_list.txt (its --list) and
 #               tests/fixtures/STEM_first_screen.txt
 #   dos         the DOS program's 8.3 file name
 #   catalogue   the C++ name of its CommandCatalogue
@@ -40,6 +39,43 @@ macro(printer_fields program)
   endif()
 endmacro()
 
+# What each printer's program is made of, written here from the table into
+# build/printers/: the catalogues' declarations (printer_catalogues.h), and
+# per printer STEM_menu.cpp (the program on every PC, DOS too: the list over
+# its catalogue) and STEM_options.cpp (its name and catalogue for the
+# options of the hosts with a command line, apps/options).
+set(PRINTERMENU_GENERATED_DIR ${CMAKE_BINARY_DIR}/printers)
+set(printer_declarations "")
+foreach(program IN LISTS PRINTERMENU_PROGRAMS)
+  printer_fields(${program})
+  string(APPEND printer_declarations "extern const CommandCatalogue ${printer_catalogue};\n")
+  file(CONFIGURE OUTPUT ${PRINTERMENU_GENERATED_DIR}/${printer_stem}_menu.cpp CONTENT
+"// Made from cmake/printers.cmake: ${program}, the command menu of the ${printer_model} printer.
+#include \"apps/menu_main.h\"
+#include \"platform/program.h\"
+#include \"printer_catalogues.h\"
+
+void ProgramMain() { RunMenuProgram(${printer_catalogue}); }
+")
+  file(CONFIGURE OUTPUT ${PRINTERMENU_GENERATED_DIR}/${printer_stem}_options.cpp CONTENT
+"// Made from cmake/printers.cmake: what ${program}'s options answer about.
+#include \"apps/options/options.h\"
+#include \"printer_catalogues.h\"
+
+bool options::ThisProgram(Program& program) {
+  program = {\"${program}\", &${printer_catalogue}};
+  return true;
+}
+")
+endforeach()
+file(CONFIGURE OUTPUT ${PRINTERMENU_GENERATED_DIR}/printer_catalogues.h CONTENT
+"// Made from cmake/printers.cmake: every printer's catalogue.
+#pragma once
+
+#include \"catalogues/catalogue.h\"
+
+${printer_declarations}")
+
 # The table as C++, for the tests: PRINTER_ROW(program, model, stem, dos,
 # catalogue) once per printer, in build/printers/printer_table.h.
 set(printer_rows "")
@@ -48,11 +84,14 @@ foreach(program IN LISTS PRINTERMENU_PROGRAMS)
   string(APPEND printer_rows "  PRINTER_ROW(\"${program}\", \"${printer_model}\", \"${printer_stem}\", "
          "\"${printer_dos}\", ${printer_catalogue}) \\\n")
 endforeach()
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/printers/printer_table.h CONTENT
+file(CONFIGURE OUTPUT ${PRINTERMENU_GENERATED_DIR}/printer_table.h CONTENT
 "// Made from cmake/printers.cmake: one row per printer.
 #pragma once
+
+#include \"printer_catalogues.h\"
+
 #define PRINTERMENU_PRINTER_ROWS \\
 ${printer_rows}
 ")
 add_library(printer_table INTERFACE)
-target_include_directories(printer_table INTERFACE ${CMAKE_BINARY_DIR}/printers)
+target_include_directories(printer_table INTERFACE ${PRINTERMENU_GENERATED_DIR})

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/testpc/test_pc.h"
+#include "printer_catalogues.h"
 
 namespace {
 

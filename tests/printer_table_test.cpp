@@ -1,11 +1,12 @@
 // The printers' table (cmake/printers.cmake) and what it names agree: each
-// row's catalogue has the row's model, its program's sources name that
-// catalogue and program, its fixtures are there, its DOS name is 8.3; and
-// every catalogue catalogue.h declares has a row.
+// row's catalogue has the row's model, the program files made from it name
+// that catalogue and program, its fixtures are there, its DOS name is 8.3;
+// and every catalogue that catalogues/ defines has a row.
 #include "printer_table.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -45,15 +46,14 @@ TEST(PrinterTable, EachRowAgreesWithItsCatalogueSourcesAndFixtures) {
                 dos_names.insert(r.dos).second)
         << "a program, stem or DOS name twice";
     EXPECT_TRUE(std::regex_match(r.dos, std::regex("[A-Z0-9_]{1,8}\\.COM"))) << r.dos;
-    const std::string apps = std::string(SOURCE_DIR) + "/apps/" + r.stem;
+    const std::string made = std::string(GENERATED_DIR) + "/" + r.stem;
     EXPECT_NE(
-        Read(apps + "_menu.cpp").find(std::string("RunMenuProgram(") + r.catalogue_name + ")"),
+        Read(made + "_menu.cpp").find(std::string("RunMenuProgram(") + r.catalogue_name + ")"),
         std::string::npos);
-    const std::string about =
-        Read(std::string(SOURCE_DIR) + "/platform/posix/" + r.stem + "_about.cpp");
-    EXPECT_NE(about.find(std::string("\"") + r.program + "\", " + r.catalogue_name),
+    const std::string options = Read(made + "_options.cpp");
+    EXPECT_NE(options.find(std::string("\"") + r.program + "\", &" + r.catalogue_name),
               std::string::npos)
-        << about;
+        << options;
     for (const char* fixture : {"_list.txt", "_first_screen.txt"}) {
       EXPECT_FALSE(Read(std::string(FIXTURES) + "/" + r.stem + fixture).empty()) << fixture;
     }
@@ -61,15 +61,18 @@ TEST(PrinterTable, EachRowAgreesWithItsCatalogueSourcesAndFixtures) {
 }
 
 TEST(PrinterTable, EveryCatalogueHasARow) {
-  const std::string header = Read(std::string(SOURCE_DIR) + "/catalogues/catalogue.h");
-  const std::regex declared("extern const CommandCatalogue (\\w+);");
+  const std::regex defined("const CommandCatalogue (\\w+) =");
   int found = 0;
-  for (std::sregex_iterator it(header.begin(), header.end(), declared), end; it != end; ++it) {
-    ++found;
-    const std::string name = (*it)[1];
-    bool in_table = false;
-    for (const Row& r : kRows) in_table = in_table || name == r.catalogue_name;
-    EXPECT_TRUE(in_table) << name << " has no row in cmake/printers.cmake";
+  for (const auto& file :
+       std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/catalogues")) {
+    const std::string source = Read(file.path().string());
+    for (std::sregex_iterator it(source.begin(), source.end(), defined), end; it != end; ++it) {
+      ++found;
+      const std::string name = (*it)[1];
+      bool in_table = false;
+      for (const Row& r : kRows) in_table = in_table || name == r.catalogue_name;
+      EXPECT_TRUE(in_table) << name << " has no row in cmake/printers.cmake";
+    }
   }
   EXPECT_EQ(found, static_cast<int>(std::size(kRows)));
 }

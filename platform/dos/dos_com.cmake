@@ -24,6 +24,9 @@ endif()
 # The object of one source, compiled once per directory.
 function(dos_object source out_var)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${source})
+  if(rel MATCHES "^\\.\\./")  # made in a build folder outside the sources
+    file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${source})
+  endif()
   set(obj ${CMAKE_CURRENT_BINARY_DIR}/dos_obj/${rel}.o)
   get_property(done DIRECTORY PROPERTY DOS_OBJECTS)
   if(NOT obj IN_LIST done)

@@ -1,4 +1,4 @@
-// The program entry on POSIX terminals: the program's options, the virtual
+// The program entry on POSIX terminals: the program's options (apps/options), the virtual
 // PC's settings, the terminal (or a plain-words refusal before anything is
 // sent), then the program itself, which ends through DOS.
 #include <cerrno>
@@ -7,13 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "apps/options/options.h"
 #include "platform/machine/notice_text.h"
 #include "platform/machine/settings.h"
 #include "platform/machine/virtual_pc.h"
 #include "platform/pc.h"
 #include "platform/posix/lpt1/posix_lpt1.h"
-#include "platform/posix/program_about.h"
+#include "platform/posix/posix_options.h"
 #include "platform/posix/terminal/input_trace.h"
 #include "platform/posix/terminal/terminal_caps.h"
 #include "platform/posix/terminal/terminal_host.h"
@@ -23,8 +25,7 @@
 namespace {
 
 constexpr int kNoTerminalExit = 1;
-constexpr int kBadArgumentExit = 1;
-constexpr int kRun = -1;
+constexpr int kRun = options::kRunMenu;
 
 // Text from outside (an argument, a setting, TERM) as it may be shown on the
 // user's terminal: as LPT1's text is.
@@ -36,45 +37,17 @@ std::string ProgramName(const char* argv0) {
   return Shown(slash ? slash + 1 : argv0);
 }
 
-bool IsOption(const char* arg) {
-  return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "--version") == 0 ||
-         std::strcmp(arg, "--list") == 0;
+// The arguments after the program's name, as the options read them.
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-// Answers --help, --version or --list on standard output, or refuses any
-// other argument in one line on standard error. Returns the exit code, or
-// kRun when the program has no options or was given no arguments.
+// The program's options, when it has any: an answer's exit code, or kRun.
 int AnswerCommandLine(int argc, char** argv) {
-  vpc::ProgramAbout about;
-  if (argc <= 1 || !vpc::AboutProgram(about)) return kRun;
-  for (int i = 1; i < argc; ++i) {
-    if (IsOption(argv[i])) continue;
-    std::fprintf(stderr, "%s: %s '%s'. Try '%s --help'.\n", about.name.c_str(),
-                 argv[i][0] == '-' ? "unknown option" : "unexpected argument",
-                 Shown(argv[i]).c_str(), about.name.c_str());
-    return kBadArgumentExit;
-  }
-  if (argc > 2) {  // which answer was meant is not ours to guess
-    std::fprintf(stderr, "%s: one option at a time, not '%s' after '%s'. Try '%s --help'.\n",
-                 about.name.c_str(), Shown(argv[2]).c_str(), argv[1], about.name.c_str());
-    return kBadArgumentExit;
-  }
-  std::string answer;
-  if (std::strcmp(argv[1], "--help") == 0) {
-    answer = about.help;
-  } else if (std::strcmp(argv[1], "--version") == 0) {
-    answer = about.name + " " + about.version + "\n";
-  } else {
-    answer = about.list;
-  }
-  errno = 0;
-  if (std::fwrite(answer.data(), 1, answer.size(), stdout) != answer.size() ||
-      std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", about.name.c_str(), argv[1],
-                 errno != 0 ? std::strerror(errno) : "write error");
-    return kBadArgumentExit;
-  }
-  return 0;
+  options::Program program;
+  if (argc <= 1 || !options::ThisProgram(program)) return kRun;
+  static vpc::PosixOptions host;
+  return options::AnswerCommandLine(program, Arguments(argc, argv), host);
 }
 
 // VPC_TRACE's file, opened before the terminal is taken so that a refusal
@@ -93,10 +66,8 @@ bool OpenTrace(const std::string& program, const std::string& path, vpc::InputTr
 
 }  // namespace
 
-namespace vpc {
-// The programs define their own; the examples take no options.
-[[gnu::weak]] bool AboutProgram(ProgramAbout&) { return false; }
-}  // namespace vpc
+// The printers' programs define their own; the examples take no options.
+[[gnu::weak]] bool options::ThisProgram(Program&) { return false; }
 
 int main(int argc, char** argv) {
   vpc::TakeStandardDescriptors();

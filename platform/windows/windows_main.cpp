@@ -1,13 +1,15 @@
-// The program entry on a Windows console: the machine's settings, the
-// console (or a plain-words refusal when there is none), the one Ctrl-C
-// handler, then the program itself, which ends through DOS.
+// The program entry on a Windows console: the program's options
+// (apps/options), the machine's settings, the console (or a plain-words refusal when there is
+// none), the one Ctrl-C handler, then the program itself, which ends through DOS.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "apps/options/options.h"
 #include "platform/machine/settings.h"
 #include "platform/machine/virtual_pc.h"
 #include "platform/pc.h"
@@ -18,6 +20,7 @@
 #include "platform/windows/console/windows_host.h"
 #include "platform/windows/lpt1/lpt1_forms.h"
 #include "platform/windows/lpt1/windows_lpt1.h"
+#include "platform/windows/windows_options.h"
 
 namespace {
 
@@ -32,6 +35,11 @@ std::string ProgramName(const char* argv0) {
     name.resize(name.size() - 4);
   }
   return name;
+}
+
+// The arguments after the program's name, as the options read them.
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
 winpc::ConsoleScreen screen;
@@ -52,7 +60,12 @@ bool ConsoleHasMouse() {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+  if (options::Program about; argc > 1 && options::ThisProgram(about)) {
+    static winpc::WindowsOptions host;
+    const int code = options::AnswerCommandLine(about, Arguments(argc, argv), host);
+    if (code != options::kRunMenu) return code;
+  }
   const std::string program = ProgramName(argv[0]);
   vpc::Settings settings;
   std::string error;

@@ -27,6 +27,7 @@
 #include "platform/posix/lpt1/posix_lpt1.h"
 #include "platform/posix/lpt1/printer_port.h"
 #include "platform/posix/terminal/terminal_caps.h"
+#include "printer_catalogues.h"
 #include "tests/posix/printer_fixtures.h"
 #include "tests/posix/program_exit.h"
 #include "tests/support/print_servers.h"

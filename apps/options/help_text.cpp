@@ -1,0 +1,43 @@
+#include "apps/options/help_text.h"
+
+#include <string_view>
+
+#include "catalogues/catalogue.h"
+
+namespace options {
+namespace {
+
+// @NAME@, @MODEL@ and @COUNT@ are filled in.
+constexpr std::string_view kHelp = R"(Usage: @NAME@ [--help | --version | --list]
+Shows the @COUNT@ control commands of the @MODEL@ dot-matrix printer in a
+full-screen list. The bytes of every tagged command are sent, in list order,
+to the printer device LPT1 when the list ends.
+
+  --help     show this help and exit
+  --version  show the version and exit
+  --list     show every command: number, label, bytes in hex (tab-separated)
+
+Keys: Up/Down move, PgUp/PgDn a page, Home/End first/last, Space tags,
+Enter tags and sends, Esc sends what is tagged, Ctrl-C stops and sends nothing.
+
+)";
+
+void Replace(std::string& text, std::string_view key, const std::string& value) {
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+    text.replace(at, key.size(), value);
+    at += value.size();
+  }
+}
+
+}  // namespace
+
+std::string HelpText(const Program& program, const HostServices& host) {
+  std::string help(kHelp);
+  help += host.HelpHost();
+  Replace(help, "@NAME@", program.name);
+  Replace(help, "@MODEL@", program.catalogue->Model);
+  Replace(help, "@COUNT@", std::to_string(program.catalogue->Count));
+  return help;
+}
+
+}  // namespace options

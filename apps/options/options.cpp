@@ -1,0 +1,79 @@
+#include "apps/options/options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "apps/options/command_list.h"
+#include "apps/options/help_text.h"
+
+#ifndef PRINTERMENU_VERSION
+#error "PRINTERMENU_VERSION is the project's version"
+#endif
+
+namespace options {
+namespace {
+
+constexpr int kBadArgumentExit = 1;
+
+using Answer = std::string (*)(const Program&, const HostServices&);
+
+// Every option, the one place that names them.
+struct Option {
+  std::string_view name;
+  Answer answer;
+};
+
+const Option kOptions[] = {
+    {"--help", HelpText},
+    {"--version", [](const Program& p,
+                     const HostServices&) { return p.name + " " + PRINTERMENU_VERSION + "\n"; }},
+    {"--list", [](const Program& p, const HostServices&) { return CommandList(*p.catalogue); }},
+};
+
+const Option* FindOption(std::string_view arg, const HostServices& host) {
+  if (arg == "/?" && host.SlashHelp()) return &kOptions[0];
+  for (const Option& option : kOptions) {
+    if (arg == option.name) return &option;
+  }
+  return nullptr;
+}
+
+int Refuse(const Program& program, const std::string& what) {
+  std::fprintf(stderr, "%s: %s. Try '%s --help'.\n", program.name.c_str(), what.c_str(),
+               program.name.c_str());
+  return kBadArgumentExit;
+}
+
+// The answer on standard output; a failed write says so and fails.
+int Write(const Program& program, const std::string& option, const std::string& answer) {
+  errno = 0;
+  if (std::fwrite(answer.data(), 1, answer.size(), stdout) != answer.size() ||
+      std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program.name.c_str(), option.c_str(),
+                 errno != 0 ? std::strerror(errno) : "write error");
+    return kBadArgumentExit;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int AnswerCommandLine(const Program& program, const std::vector<std::string>& args,
+                      HostServices& host) {
+  if (args.empty()) return kRunMenu;
+  for (const std::string& arg : args) {
+    if (FindOption(arg, host) != nullptr) continue;
+    return Refuse(program,
+                  std::string(arg.starts_with('-') ? "unknown option" : "unexpected argument") +
+                      " '" + host.Shown(arg) + "'");
+  }
+  if (args.size() > 1) {  // which answer was meant is not ours to guess
+    return Refuse(
+        program, "one option at a time, not '" + host.Shown(args[1]) + "' after '" + args[0] + "'");
+  }
+  return Write(program, args[0], FindOption(args[0], host)->answer(program, host));
+}
+
+}  // namespace options

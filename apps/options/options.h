@@ -1,0 +1,35 @@
+// The programs' command line, the same on every host that has one: --help,
+// --version and --list, answered before any screen, setting or device is
+// touched, and the refusal of anything else.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "apps/options/host_services.h"
+
+struct CommandCatalogue;  // catalogues/catalogue.h: only the options read it
+
+namespace options {
+
+// A program with options: a pick list over one catalogue.
+struct Program {
+  std::string name;  // as the user types it: "p2200menu"
+  const CommandCatalogue* catalogue = nullptr;
+};
+
+// Each printer's program defines it (made from the printers' table); a
+// program that does not (the examples) takes no options.
+bool ThisProgram(Program& program);
+
+// AnswerCommandLine's answer when the list is to run.
+constexpr int kRunMenu = -1;
+
+// `args` are the arguments after the program's name, decoded as the host
+// decodes them. Answers an option on standard output, or refuses a bad
+// argument in one line on standard error, and returns the exit code; or
+// returns kRunMenu when there is no argument.
+int AnswerCommandLine(const Program& program, const std::vector<std::string>& args,
+                      HostServices& host);
+
+}  // namespace options

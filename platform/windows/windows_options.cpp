@@ -1,0 +1,39 @@
+#include "platform/windows/windows_options.h"
+
+#include "platform/machine/notice_text.h"
+
+namespace winpc {
+namespace {
+
+constexpr std::string_view kHelpHost =
+    R"(LPT1 (environment) says where the bytes go; default \\.\LPT1:
+  \\.\LPT1, \\.\COM1, FILE  a port, a printer port's name or a file
+  printer:NAME, printer:    a Windows printer queue (one RAW job), or the
+                            default printer
+  socket://HOST[:PORT]      a network printer taking raw bytes (port 9100)
+  |COMMAND                  a cmd.exe command taking the bytes on its input
+
+The virtual PC (environment): VPC_ADAPTER=vga|ega|cga|mono,
+VPC_ROWS=25|43|50, VPC_MOUSE=on|off, VPC_ESC_DELAY=0..50 (ms, default 20),
+VPC_LPT1_TIMEOUT=seconds a stuck printer is waited for (default 30, 0 for
+ever). NO_COLOR shows the monochrome adapter.
+
+Exit status: 0 done, also with nothing tagged; 1 no usable console, a bad
+setting or a bad argument; 2 to 162 the printer refused a command (the DOS
+error number, after "Runtime error NNN at EEEE:FFFF."), or LPT1 failed only
+at the end (a printer queue's job, a connection, a command: the number, with
+a notice on standard error); 255 Ctrl-C.
+
+More in README.txt, beside @NAME@.exe.
+)";
+
+}  // namespace
+
+// As the console's notices show text.
+std::string WindowsOptions::Shown(std::string_view text) const {
+  return vpc::NoticeText(std::string(text), false);
+}
+
+std::string_view WindowsOptions::HelpHost() const { return kHelpHost; }
+
+}  // namespace winpc

@@ -1,0 +1,16 @@
+// What the programs' options (apps/options) get from the Windows host: text
+// shown as the console's notices are, this host's part of --help, and "/?".
+#pragma once
+
+#include "apps/options/host_services.h"
+
+namespace winpc {
+
+class WindowsOptions : public options::HostServices {
+ public:
+  std::string Shown(std::string_view text) const override;
+  std::string_view HelpHost() const override;
+  bool SlashHelp() const override { return true; }
+};
+
+}  // namespace winpc
