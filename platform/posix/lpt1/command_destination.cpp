@@ -1,7 +1,8 @@
 // LPT1 as |COMMAND: COMMAND run by /bin/sh at the first send, in a session
 // of its own (no controlling terminal), taking the bytes on its standard input. Its standard
 // output and error go where the virtual PC's standard error goes, which is
-// kept while the screen is up and shown after the terminal is given back.
+// kept while the screen is up and shown after the terminal is given back,
+// up to a limit (command_output.h).
 // At the end its input is closed and its exit is waited for; a cancel ends
 // it by a signal while its input is still open, so `lp` submits nothing.
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/posix/lpt1/command_output.h"
 #include "platform/posix/lpt1/destination_forms.h"
 #include "platform/posix/lpt1/dos_errors.h"
 #include "platform/posix/lpt1/printer_port.h"
@@ -123,6 +125,7 @@ class CommandDestination : public Destination {
       const int err = errno;
       ForgetChildGroup(pid_);
       pid_ = -1;
+      output_.Stop();
       return {DosError(DestinationFailure::kGeneral), std::strerror(err)};
     }
     Reaped();
@@ -157,10 +160,18 @@ class CommandDestination : public Destination {
     }
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) return {DosOpenError(errno), std::strerror(errno)};
+    const int output = output_.Start();
+    if (output < 0) {
+      const int err = errno;
+      close(pipe_fds[0]);
+      close(pipe_fds[1]);
+      return {DosOpenError(err), std::strerror(err)};
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // A session of its own, so a group of its own: Ctrl-C reaches the
@@ -181,7 +192,9 @@ class CommandDestination : public Destination {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     close(pipe_fds[0]);
+    output_.Started();
     if (err != 0) {
+      output_.Stop();
       close(pipe_fds[1]);
       return {DosOpenError(err), std::string(kShell) + ": " + std::strerror(err)};
     }
@@ -196,6 +209,7 @@ class CommandDestination : public Destination {
     ForgetChildGroup(pid_);
     pid_ = -1;
     ended_ = true;
+    output_.Stop();  // all it wrote is in the pipe
   }
 
   static Fault FromStatus(int status) {
@@ -219,6 +233,7 @@ class CommandDestination : public Destination {
   PortWait& wait_;
   pid_t pid_ = -1;
   int input_ = -1;
+  CommandOutput output_;
   bool ended_ = false;
 };
 

@@ -483,6 +483,26 @@ TEST(CommandE2e, ItsOwnOutputDoesNotTouchTheScreen) {
   }
 }
 
+// A command that writes without measure: its first 64 KiB are shown once
+// the terminal is given back, then how much was left out; the rest is
+// neither kept (a TMPDIR of the test's own) nor shown.
+TEST(CommandE2e, ItsOutputIsKeptUpTo64KiBAndTheRestCounted) {
+  constexpr long kWritten = 10'000'000;
+  constexpr long kKept = 64 * 1024;
+  TempDir tmp;
+  const Ended end = RunWith("|cat >/dev/null; yes | head -c " + std::to_string(kWritten),
+                            kThreeTagged, {{"TMPDIR", tmp.Path()}});
+  EXPECT_EQ(end.code, 0);
+  std::string lines;
+  for (long i = 0; i < kKept / 2; ++i) lines += "y\r\n";
+  const std::string left_out = "(" + std::to_string(kWritten - kKept) +
+                               " more bytes of the command's output were left out)\r\n";
+  const size_t first = end.after.find("y\r\n");
+  ASSERT_NE(first, std::string::npos) << end.after.substr(0, 200);
+  EXPECT_EQ(end.after.substr(first, lines.size() + left_out.size()), lines + left_out);
+  EXPECT_LT(end.after.size(), lines.size() + left_out.size() + 1024);
+}
+
 // SIGTERM while the command's kept output is shown at the end, the
 // terminal reading slowly: what was shown is never shown again.
 TEST(CommandE2e, ASignalWhileItsOutputIsShownDoesNotShowItAgain) {
