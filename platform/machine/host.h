@@ -110,15 +110,21 @@ class Breaks {
 // What holds a wait for the printer to take bytes.
 enum class Holding { kBytes, kConnect };
 
-// The machine's side of every LPT1 wait: a break ends it, and a send that
-// the printer holds is shown.
-class Lpt1Waits : public Breaks {
+// Where a send that the printer holds is told.
+class Stalls {
  public:
   // A send has gone a while without progress, held by `what`.
   virtual void Stalled(Holding what) = 0;
   // Bytes are taken again, or a new send begins.
   virtual void Moving() = 0;
 
+ protected:
+  ~Stalls() = default;
+};
+
+// The machine's side of every LPT1 wait: a break ends it, and a send that
+// the printer holds is shown.
+class Lpt1Waits : public Breaks, public Stalls {
  protected:
   ~Lpt1Waits() = default;
 };

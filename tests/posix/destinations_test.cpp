@@ -52,31 +52,6 @@ Fault SendText(Destination& d, const std::string& text) {
   return d.Send(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-TEST(DestinationNames, TheFormIsItsPrefixAndAnythingElseIsAPath) {
-  struct Case {
-    const char* lpt1;
-    DestinationForm form;
-    const char* target;
-  };
-  const Case cases[] = {
-      {"/dev/usb/lp0", DestinationForm::kPath, "/dev/usb/lp0"},
-      {"./cups:x", DestinationForm::kPath, "./cups:x"},
-      {"CUPS:epson", DestinationForm::kPath, "CUPS:epson"},
-      {"socket:/host", DestinationForm::kPath, "socket:/host"},
-      {"cups:epson", DestinationForm::kCups, "epson"},
-      {"cups:", DestinationForm::kCups, ""},
-      {"socket://10.0.0.5", DestinationForm::kSocket, "10.0.0.5"},
-      {"socket://[::1]:9101", DestinationForm::kSocket, "[::1]:9101"},
-      {"|lp -d epson -o raw", DestinationForm::kCommand, "lp -d epson -o raw"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.lpt1);
-    const DestinationName name = ParseDestination(c.lpt1);
-    EXPECT_EQ(name.form, c.form);
-    EXPECT_EQ(name.target, c.target);
-  }
-}
-
 // A misspelt form, or a name that begins with a URI's scheme, is refused with
 // 2 and no file of its name is made; plain names, and those written ./NAME,
 // are files.
@@ -116,17 +91,6 @@ TEST(DestinationNames, AMisspeltFormIsRefusedNotMadeAFile) {
             0);
 }
 
-TEST(SocketAddresses, MalformedOnesAreRefusedAtOnce) {
-  Waits w;
-  for (const char* address : {"", ":9100", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536",
-                              "127.0.0.1:91x", "[::1", "[::1]x"}) {
-    SCOPED_TRACE(address);
-    DestinationOpening opened = OpenSocketDestination(address, w.wait);
-    EXPECT_EQ(opened.destination, nullptr);
-    EXPECT_EQ(opened.fault.dos_error, 2);
-  }
-}
-
 TEST(SocketDestination, IPv6InBracketsAndTheSendsOverOneConnection) {
   const int fd = socket(AF_INET6, SOCK_STREAM, 0);
   if (fd < 0) GTEST_SKIP() << "no IPv6 here";
@@ -136,12 +100,12 @@ TEST(SocketDestination, IPv6InBracketsAndTheSendsOverOneConnection) {
   tests::RefusingPort refusing;
   Waits w;
   DestinationOpening opened =
-      OpenSocketDestination("[::1]:" + std::to_string(refusing.Port()), w.wait);
+      OpenDestination("socket://[::1]:" + std::to_string(refusing.Port()), w.wait);
   ASSERT_NE(opened.destination, nullptr);
   EXPECT_EQ(SendText(*opened.destination, "x").dos_error, 152);
 
   tests::RawListener printer;
-  opened = OpenSocketDestination("127.0.0.1:" + std::to_string(printer.Port()), w.wait);
+  opened = OpenDestination("socket://127.0.0.1:" + std::to_string(printer.Port()), w.wait);
   ASSERT_NE(opened.destination, nullptr);
   EXPECT_FALSE(SendText(*opened.destination, "one ").Failed());
   EXPECT_FALSE(SendText(*opened.destination, "two").Failed());
@@ -167,7 +131,7 @@ TEST(SocketDestination, CtrlCStopsAConnectThatHangs) {
 
   Waits w;
   DestinationOpening opened =
-      OpenSocketDestination("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), w.wait);
+      OpenDestination("socket://127.0.0.1:" + std::to_string(ntohs(a.sin_port)), w.wait);
   ASSERT_NE(opened.destination, nullptr);
   std::thread press = w.BreakAfter(200);
   const Fault f = SendText(*opened.destination, "bytes");
@@ -185,7 +149,7 @@ TEST(SocketDestination, CtrlCStopsTheWaitForThePrinterToClose) {
   tests::RawListener printer(tests::RawListener::Mode::kNeverClose);
   Waits w;
   DestinationOpening opened =
-      OpenSocketDestination("127.0.0.1:" + std::to_string(printer.Port()), w.wait);
+      OpenDestination("socket://127.0.0.1:" + std::to_string(printer.Port()), w.wait);
   ASSERT_NE(opened.destination, nullptr);
   ASSERT_FALSE(SendText(*opened.destination, "bytes").Failed());
   std::thread press = w.BreakAfter(200);
@@ -306,7 +270,7 @@ TEST(CommandDestination, WhatIsMissingIsFoundAtTheOpen) {
   Waits w;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    DestinationOpening opened = OpenCommandDestination(c.command, w.wait);
+    DestinationOpening opened = OpenDestination(std::string("|") + c.command, w.wait);
     EXPECT_EQ(opened.destination != nullptr, c.opens);
     if (!c.opens) {
       EXPECT_EQ(opened.fault.dos_error, 2);
@@ -505,7 +469,7 @@ class HangingConnect : public testing::Test {
 TEST_F(HangingConnect, IsNotReadyAfterTheTimeout) {
   vpc_test::FakeBreaks breaks;
   PortWait wait(1, &breaks);
-  DestinationOpening opened = OpenSocketDestination("127.0.0.1:" + std::to_string(port_), wait);
+  DestinationOpening opened = OpenDestination("socket://127.0.0.1:" + std::to_string(port_), wait);
   ASSERT_NE(opened.destination, nullptr);
   const int64_t start = NowMs();
   const Fault f = SendText(*opened.destination, "bytes");
@@ -534,7 +498,7 @@ TEST(SocketDestination, APrinterThatStopsReadingIsNotReadyOrStoppedByCtrlC) {
     PortWait short_wait(1, &w.breaks);
     PortWait& wait = by_break ? w.wait : short_wait;
     DestinationOpening opened =
-        OpenSocketDestination("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), wait);
+        OpenDestination("socket://127.0.0.1:" + std::to_string(ntohs(a.sin_port)), wait);
     ASSERT_NE(opened.destination, nullptr);
     std::thread press;
     if (by_break) press = w.BreakAfter(500);

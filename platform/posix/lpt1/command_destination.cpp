@@ -241,10 +241,6 @@ class CommandDestination : public Destination {
 
 DestinationOpening OpenCommandDestination(const std::string& command, PortWait& wait) {
   DestinationOpening result;
-  if (command.find_first_not_of(" \t") == std::string::npos) {
-    result.fault = {DosError(DestinationFailure::kNotFound), "no command after |"};
-    return result;
-  }
   const std::string missing = MissingProgram(command);
   if (!missing.empty()) {
     result.fault = {DosError(DestinationFailure::kNotFound), missing + ": command not found"};

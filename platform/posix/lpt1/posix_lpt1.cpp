@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/posix/lpt1/destination.h"
-#include "platform/posix/lpt1/destination_forms.h"
 #include "platform/posix/lpt1/printer_port.h"
 
 namespace vpc {
@@ -15,9 +14,7 @@ std::string PosixLpt1::Lpt1Path() { return vpc::Lpt1Path(); }
 
 DestinationOpening PosixLpt1::OpenLpt1(const std::string& lpt1, Lpt1Waits& waits) {
   waits_ = &waits;
-  DestinationOpening opened = OpenDestination(lpt1, wait_);
-  opened.finish_waits = ParseDestination(lpt1).form != DestinationForm::kPath;
-  return opened;
+  return OpenDestination(lpt1, wait_);
 }
 
 }  // namespace vpc

@@ -12,7 +12,7 @@
 
 namespace vpc {
 
-class PosixLpt1 : public Lpt1Host, private BreakSource, private StallListener {
+class PosixLpt1 : public Lpt1Host, private BreakSource, private Stalls {
  public:
   // timeout_s: how long a printer (a connect, a command) may take nothing,
   // 0 for ever. break_fd: the descriptor that becomes readable when a break
@@ -24,7 +24,7 @@ class PosixLpt1 : public Lpt1Host, private BreakSource, private StallListener {
   DestinationOpening OpenLpt1(const std::string& lpt1, Lpt1Waits& waits) override;
 
  private:
-  // BreakSource and StallListener: the machine's side of the waits, and the
+  // BreakSource and Stalls: the machine's side of the waits, and the
   // descriptor that wakes one.
   int BreakFd() override { return break_fd_(); }
   bool Broken() override { return waits_ != nullptr && waits_->Broken(); }

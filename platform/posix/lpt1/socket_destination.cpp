@@ -1,7 +1,8 @@
 // LPT1 as socket://HOST[:PORT]: a printer or print server taking raw bytes
-// over TCP (port 9100 unless another is given). The name is looked up when
-// DOS opens LPT1; the connection is made at the first send, and it, like
-// every send, may go without progress for no longer than the LPT1 timeout.
+// over TCP, the address as the machine's forms took it apart. The name is
+// looked up when DOS opens LPT1; the connection is made at the first send,
+// and it, like every send, may go without progress for no longer than the
+// LPT1 timeout.
 // At the end the sending side is shut down and the printer is given a while
 // to close its side, so that a reset is seen and not taken for success.
 #include <netdb.h>
@@ -23,7 +24,6 @@
 namespace vpc {
 namespace {
 
-constexpr const char* kDefaultPort = "9100";
 // How long the printer may take to close once it has everything; a printer
 // that keeps the connection open longer has still been sent every byte.
 constexpr int kCloseWaitMs = 10000;
@@ -140,51 +140,15 @@ class SocketDestination : public Destination {
   int fd_ = -1;
 };
 
-bool AllDigits(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-DestinationOpening Refuse(DestinationFailure failure, std::string why) {
-  DestinationOpening result;
-  result.fault = {DosError(failure), std::move(why)};
-  return result;
-}
-
 }  // namespace
 
-DestinationOpening OpenSocketDestination(const std::string& address, PortWait& wait) {
-  std::string rest = address;
-  if (!rest.empty() && rest.back() == '/') rest.pop_back();
-  std::string host, port = kDefaultPort;
-  bool numeric = false;
-  if (!rest.empty() && rest.front() == '[') {  // an IPv6 address
-    const size_t close = rest.find(']');
-    if (close == std::string::npos) return Refuse(DestinationFailure::kNotFound, "no closing ]");
-    host = rest.substr(1, close - 1);
-    numeric = true;
-    rest.erase(0, close + 1);
-    if (!rest.empty() && rest.front() != ':') {
-      return Refuse(DestinationFailure::kNotFound, "not HOST[:PORT]");
-    }
-    if (!rest.empty()) port = rest.substr(1);
-  } else {
-    const size_t colon = rest.find(':');
-    host = rest.substr(0, colon);
-    if (colon != std::string::npos) port = rest.substr(colon + 1);
-  }
-  if (host.empty()) return Refuse(DestinationFailure::kNotFound, "no host named");
-  if (!AllDigits(port) || port.size() > 5 || std::stoi(port) < 1 || std::stoi(port) > 65535) {
-    return Refuse(DestinationFailure::kNotFound, "not a port number: " + port);
-  }
-
+DestinationOpening OpenSocketDestination(const SocketAddress& address, PortWait& wait) {
+  const std::string& host = address.host;
+  const std::string port = std::to_string(address.port);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV | (numeric ? AI_NUMERICHOST : 0);
+  hints.ai_flags = AI_NUMERICSERV | (address.numeric ? AI_NUMERICHOST : 0);
   addrinfo* found = nullptr;
   const int got = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
   if (got != 0) {
