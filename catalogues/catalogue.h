@@ -1,5 +1,6 @@
 // The shape of a printer's command table as the dispatch sees it: numbered
-// entries, each a label and a control sequence joined from control pieces.
+// entries, each a label and a control sequence joined from control pieces,
+// or, for a table read from a catalogue file, given as data.
 #pragma once
 
 #include <stdint.h>
@@ -34,9 +35,12 @@ struct CatalogueEntry {
 };
 
 struct CommandCatalogue {
-  const char* Model;              // the list title: "P2200XE", "KX-P1180"
+  const char* Model;              // the list title: "P2200XE", "KX-P1180"; "" for none
   uint8_t Count;                  // N
   const CatalogueEntry* Entries;  // entries 1..N at [0..N-1]
+  // Entries given as data (a catalogue file): their bytes, entry i's at
+  // [i-1], the entries' pieces then unused; null for a table of pieces.
+  const ControlSequence* Sequences;
 };
 
 // Label of entry i (1-based); empty outside 1..Count.

@@ -91,4 +91,4 @@ static_assert(NumberedInOrder(kEntries), "entries are numbered 1..42 in list ord
 }  // namespace
 
 // Declared for the programs in the header the printers' table makes.
-extern constinit const CommandCatalogue KxP1180Catalogue = {"KX-P1180", kCount, kEntries};
+extern constinit const CommandCatalogue KxP1180Catalogue = {"KX-P1180", kCount, kEntries, nullptr};

@@ -93,4 +93,4 @@ static_assert(NumberedInOrder(kEntries), "entries are numbered 1..45 in list ord
 }  // namespace
 
 // Declared for the programs in the header the printers' table makes.
-extern constinit const CommandCatalogue P2200xeCatalogue = {"P2200XE", kCount, kEntries};
+extern constinit const CommandCatalogue P2200xeCatalogue = {"P2200XE", kCount, kEntries, nullptr};

@@ -64,6 +64,22 @@ TEST(Catalogues, EveryEntryHasItsLabelAndBytes) {
   EXPECT_EQ(KX.Count, 42);
 }
 
+// A catalogue read from a file gives its entries' bytes as data: each
+// entry's label and bytes are those given, and nothing lies outside 1..Count.
+TEST(Catalogues, EntriesGivenAsDataAreTheirLabelsAndBytes) {
+  const CatalogueEntry entries[] = {{1, "Reset", {}}, {2, "Top", {}}, {3, "Wide", {}}};
+  const ControlSequence bytes[] = {"\x1b@", "\x0c", "\x1bW\x01"};
+  const CommandCatalogue c = {"MINE", 2, entries, bytes};
+  EXPECT_EQ(Str(EntryLabel(c, 1)), "Reset");
+  EXPECT_EQ(Str(BuildSequence(c, 1)), "\x1b@");
+  EXPECT_EQ(Str(EntryLabel(c, 2)), "Top");
+  EXPECT_EQ(Str(BuildSequence(c, 2)), "\x0c");
+  for (const uint8_t outside : {0, 3, 255}) {
+    EXPECT_EQ(EntryLabel(c, outside).Length(), 0) << int{outside};
+    EXPECT_EQ(BuildSequence(c, outside).Length(), 0) << int{outside};
+  }
+}
+
 TEST(Catalogues, ModelsAreTheListTitles) {
   EXPECT_STREQ(P22.Model, "P2200XE");
   EXPECT_STREQ(KX.Model, "KX-P1180");

@@ -200,11 +200,36 @@ TEST_F(PrinterChannelTest, LargestCatalogueReadsFlagsUpTo255) {
   for (int k = 0; k < 255; ++k) {
     kLargest[k] = CatalogueEntry{static_cast<uint8_t>(k + 1), "dot", {PieceCall{Dot, nullptr, 0}}};
   }
-  const CommandCatalogue largest = {"LARGEST", 255, kLargest};
+  const CommandCatalogue largest = {"LARGEST", 255, kLargest, nullptr};
   OpenPrinterChannel();
   tags_[1] = tags_[255] = true;
   EXPECT_EQ(Send(largest), -1);
   EXPECT_EQ(delivered_, (std::vector<std::string>{".", "."}));
+}
+
+// A catalogue read from a file: its entries' bytes given as data, sent as
+// the pieces' are, up to the largest list and the longest sequence.
+ControlSequence kGiven[255];
+
+TEST_F(PrinterChannelTest, BytesGivenAsDataAreSentForTheTaggedEntries) {
+  for (int k = 0; k < 255; ++k) {
+    kLargest[k] = CatalogueEntry{static_cast<uint8_t>(k + 1), "given", {}};
+    kGiven[k] = ControlSequence();
+    kGiven[k].Append(static_cast<uint8_t>(k));
+  }
+  std::string longest;
+  for (int k = 0; k < 255; ++k) longest += static_cast<char>(0xFF - k);
+  kGiven[254] = ControlSequence(longest.c_str());
+  const CommandCatalogue given = {"FILE", 255, kLargest, kGiven};
+  OpenPrinterChannel();
+  tags_[1] = tags_[2] = tags_[255] = true;
+  EXPECT_EQ(Send(given), -1);
+  std::string sent;
+  for (const std::string& write : delivered_) sent += write;
+  EXPECT_EQ(sent, std::string("\x00\x01", 2) + longest);
+  ASSERT_GE(delivered_.size(), 2u);
+  EXPECT_EQ(delivered_[0], std::string(1, '\0'));
+  EXPECT_EQ(delivered_[1], "\x01");
 }
 
 }  // namespace
