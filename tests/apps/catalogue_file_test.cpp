@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -286,6 +287,25 @@ TEST(CatalogueFile, AFileIsReadWhole) {
   std::string error;
   ASSERT_TRUE(catalogue_file::LoadCatalogueFile(path, "mine.txt", loaded, error)) << error;
   EXPECT_EQ(Of(loaded.Catalogue()), (Listed{"Mine", {"Reset"}, {"\x1b@"}}));
+}
+
+// The example files the package installs are catalogues: each read whole,
+// with a title, within the list's limits.
+TEST(CatalogueFile, TheExamplesAreCatalogues) {
+  int examples = 0;
+  for (const auto& file :
+       std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/catalogues/files")) {
+    SCOPED_TRACE(file.path().string());
+    ++examples;
+    LoadedCatalogue loaded;
+    std::string error;
+    ASSERT_TRUE(catalogue_file::LoadCatalogueFile(file.path().string(),
+                                                  file.path().filename().string(), loaded, error))
+        << error;
+    EXPECT_TRUE(loaded.HasTitle());
+    EXPECT_GE(loaded.Count(), 20u);
+  }
+  EXPECT_GE(examples, 1);
 }
 
 }  // namespace
