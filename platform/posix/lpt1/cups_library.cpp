@@ -49,9 +49,13 @@ const CupsLibrary* LoadCups(std::string& why) {
       Bind(handle, "cupsUser", l.user, missing);
       Bind(handle, "ippNewRequest", l.new_request, missing);
       Bind(handle, "ippAddString", l.add_string, missing);
+      Bind(handle, "ippAddStrings", l.add_strings, missing);
       Bind(handle, "cupsDoRequest", l.do_request, missing);
       Bind(handle, "ippDelete", l.delete_ipp, missing);
       Bind(handle, "ippFindAttribute", l.find_attribute, missing);
+      Bind(handle, "ippFirstAttribute", l.first_attribute, missing);
+      Bind(handle, "ippNextAttribute", l.next_attribute, missing);
+      Bind(handle, "ippGetName", l.get_name, missing);
       Bind(handle, "ippGetString", l.get_string, missing);
       Bind(handle, "ippGetBoolean", l.get_boolean, missing);
       Bind(handle, "ippGetInteger", l.get_integer, missing);

@@ -1,6 +1,7 @@
-// The few libcups functions the CUPS destination uses, loaded from
-// libcups.so.2 the first time LPT1 names a CUPS form: the library brings some
-// thirty others with it, which a run to a device or a file must not pay for.
+// The few libcups functions the CUPS destination and the queue listing use,
+// loaded from libcups.so.2 the first time LPT1 names a CUPS form (or the
+// queues are listed): the library brings some thirty others with it, which a
+// run to a device or a file must not pay for.
 #pragma once
 
 #include <cups/cups.h>
@@ -29,9 +30,13 @@ struct CupsLibrary {
   decltype(&::cupsUser) user;
   decltype(&::ippNewRequest) new_request;
   decltype(&::ippAddString) add_string;
+  decltype(&::ippAddStrings) add_strings;
   decltype(&::cupsDoRequest) do_request;
   decltype(&::ippDelete) delete_ipp;
   decltype(&::ippFindAttribute) find_attribute;
+  decltype(&::ippFirstAttribute) first_attribute;
+  decltype(&::ippNextAttribute) next_attribute;
+  decltype(&::ippGetName) get_name;
   decltype(&::ippGetString) get_string;
   decltype(&::ippGetBoolean) get_boolean;
   decltype(&::ippGetInteger) get_integer;
