@@ -117,6 +117,11 @@ void DosDevices::Create(pc::Registers& regs) {
   if (handle == kHandleCount) return Fail(regs, kTooManyOpenFiles);
   const std::string path = lpt1_.Lpt1Path();
   DestinationOpening opened = lpt1_.OpenLpt1(path, *this);
+  // Said at once, while the list is still usable: the end stays as it was.
+  const std::string notice = lpt1_.OpenNotice(path, opened.fault);
+  if (!notice.empty()) {
+    host_.ShowStatus("LPT1 (" + NoticeText(path, false) + "): " + NoticeText(notice, false));
+  }
   if (opened.destination == nullptr) {
     handles_->Remember(opened.fault, path);
     return Fail(regs, opened.fault.dos_error);

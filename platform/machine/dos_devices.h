@@ -5,7 +5,11 @@
 //   3Ch    create: the name "LPT1" (any case, also "LPT1:") opens the printer
 //          device as a new handle (5 upward); one another program holds
 //          gives error 32 (sharing violation). The virtual PC has no files:
-//          every other name is refused with error 5 (access denied).
+//          every other name is refused with error 5 (access denied). When
+//          the host knows LPT1 cannot take bytes as things stand (the open
+//          failed, or what it names does not listen), the screen's last row
+//          says so at once with the fix, until DOS shows another line there;
+//          the call and the end go as they would without it.
 //   4400h  device information: DX = 80A0h for an LPT1 handle (a character
 //          device, raw), 80D3h for handles 0-2 (the console).
 //   40h    write: handles 1 and 2 go to standard output; an LPT1 handle

@@ -181,6 +181,16 @@ class Lpt1Host {
   // break from `waits` and tell it of stalls; it must outlive the
   // destination.
   virtual DestinationOpening OpenLpt1(const std::string& lpt1, Lpt1Waits& waits) = 0;
+  // What the screen's last row says from the opening on when what `lpt1`
+  // names cannot take bytes as things stand (`opened`: how OpenLpt1 went),
+  // in a few words with the fix ("no such device; p2200menu --ports lists
+  // printers"); "" when nothing is known to be wrong. Answers at once, and
+  // makes, empties, connects or sends nothing.
+  virtual std::string OpenNotice(const std::string& lpt1, const Fault& opened) {
+    (void)lpt1;
+    (void)opened;
+    return {};
+  }
 
  protected:
   ~Lpt1Host() = default;

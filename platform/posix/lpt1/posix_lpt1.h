@@ -22,6 +22,7 @@ class PosixLpt1 : public Lpt1Host, private BreakSource, private Stalls {
   // Lpt1Host
   std::string Lpt1Path() override;
   DestinationOpening OpenLpt1(const std::string& lpt1, Lpt1Waits& waits) override;
+  std::string OpenNotice(const std::string& lpt1, const Fault& opened) override;
 
  private:
   // BreakSource and Stalls: the machine's side of the waits, and the
