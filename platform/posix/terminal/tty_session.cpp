@@ -17,6 +17,7 @@
 #include "platform/posix/terminal/signal_keys.h"
 #include "platform/posix/terminal/standard_output.h"
 #include "platform/posix/terminal/stderr_capture.h"
+#include "platform/posix/terminal/terminal_lock.h"
 #include "platform/posix/terminal/tty_signals.h"
 #include "platform/posix/terminal/write_all.h"
 
@@ -121,6 +122,8 @@ bool TtySession::Open(std::string& why) {
     }
     in_fd_ = out_fd_ = fd;
   }
+  // Before anything is asked of it or changed: another of ours may have it.
+  if (!LockTerminal(in_fd_, why)) return false;
   caps_ = ProbeTerminal(getenv("TERM"), out_fd_);
   if (!caps_.addressable) {
     why = caps_.why_not;

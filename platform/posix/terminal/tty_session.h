@@ -46,8 +46,9 @@ class TtySession : public Terminal {
   // Finds the terminal (standard input and output, else /dev/tty) and checks
   // that it can be drawn on; one on standard input and output while the
   // program has no controlling terminal (run from setsid) is taken as it,
-  // or refused when another session has it. False, with the reason in
-  // plain words, when not.
+  // or refused when another session has it. Refused too while another
+  // program of ours holds it (terminal_lock.h), before anything is asked of
+  // it. False, with the reason in plain words, when not.
   bool Open(std::string& why);
   const TerminalCaps& Caps() const { return caps_; }
   int Rows() const { return rows_; }

@@ -1,11 +1,14 @@
 // p2200menu and kx1180menu against a terminal that misbehaves: a paste far
 // longer than the type-ahead buffer, a /dev/tty that is there but cannot be
 // opened, a terminal that is not the controlling one, one that says it is
-// enormous, and one that stops reading.
+// enormous, one that stops reading, and one that two programs are started
+// on at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "tests/e2e/menu_run.h"
@@ -181,6 +184,55 @@ TEST_P(StuckTerminal, AtTheEndASignalStillEndsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(P2200, StuckTerminal, testing::ValuesIn(kStuckEnds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// `p2200menu | kx1180menu`: both take the terminal (the one not on it by
+// standard input and output through /dev/tty). Whichever comes first keeps
+// it; the other says so and ends with 1 before it asks or changes anything.
+// The first then runs alone: Esc ends it, and the shell gets its terminal
+// back as it was. Run a few times, so both get to be first.
+TEST(TwoPrograms, OnOneTerminalTheSecondIsRefusedAndTheFirstRunsAlone) {
+  const std::string script =
+      std::string("\"$0\" | \"$1\"; echo \"ends ${PIPESTATUS[*]}\"; stty -a");
+  constexpr const char* kRefused = "is in use by another printermenu program";
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE(run);
+    PtyTerminal pty;
+    RunOptions options;
+    options.env["LPT1"] = "/dev/null";
+    ASSERT_TRUE(
+        pty.Start({"/bin/bash", "-c", script, kPrograms[0].path, kPrograms[1].path}, options));
+    // The refusal may come before the first frame or over it (then it
+    // moves the frame): the first is known from who is refused.
+    const auto refused = [&](const MenuProgram& p) {
+      return pty.Output().find(std::string(p.name) + ": needs a terminal (/dev/pts/") !=
+             std::string::npos;
+    };
+    ASSERT_TRUE(
+        pty.WaitFor([&] { return refused(kPrograms[0]) || refused(kPrograms[1]); }, kWaitMs))
+        << pty.Output();
+    const bool p2200_first = refused(kPrograms[1]);
+    const MenuProgram& first = kPrograms[p2200_first ? 0 : 1];
+    ASSERT_TRUE(
+        pty.WaitFor([&] { return pty.Output().find(first.title) != std::string::npos; }, kWaitMs))
+        << pty.Output();
+    pty.Settle();
+    pty.Send(kEsc);
+    ASSERT_TRUE(pty.WaitForEnd(kWaitMs)) << "a program left waiting for keys";
+    const std::string& all = pty.Output();
+    EXPECT_EQ(all.find(kRefused), all.rfind(kRefused)) << "refused once";
+    EXPECT_FALSE(refused(first)) << all;
+    EXPECT_NE(all.find(kRefused), std::string::npos) << all;
+    EXPECT_NE(all.find(p2200_first ? "ends 0 1" : "ends 1 0"), std::string::npos) << all;
+    // The modes as the shell has them after both.
+    std::istringstream stty(all.substr(all.rfind("ends ")));
+    std::set<std::string> words;
+    for (std::string word; stty >> word;) words.insert(word);
+    for (const char* mode : {"icanon", "echo", "isig"}) {
+      EXPECT_EQ(words.count(mode), 1u) << mode << " off";
+    }
+    ExpectTerminalGivenBack(pty);
+  }
+}
 
 }  // namespace
 }  // namespace e2e
