@@ -121,6 +121,53 @@ TEST_F(DecoderTest, EscThenAKeyAfterTheTimeoutIsEscAndTheKey) {
   EXPECT_EQ(rec_.Take(), (Events{"Esc", "[", "A"}));
 }
 
+// While an answer to our request may still come, a lone ESC waits for the
+// rest of it as long as the rest may take (never past the answer's own
+// deadline): a slow link splits an answer after its ESC, and that ESC is no
+// Esc key. An Esc typed just before the answer still comes, with it.
+TEST_F(DecoderTest, WhileAnAnswerIsDueALoneEscWaitsForItsRest) {
+  const struct {
+    const char* name;
+    std::vector<std::string> reads;  // 200 ms apart
+    Events events;
+  } kCases[] = {
+      {"split after its ESC", {ESC, "[?62;22c"}, {}},
+      {"split after its CSI", {ESC "[", "?62;22c"}, {}},
+      {"split in its parameters", {ESC "[?6", "2;22c"}, {}},
+      {"the keyboard protocol's", {ESC, "[?1u"}, {}},
+      {"an Esc typed before it", {ESC, ESC "[?62;22c"}, {"Esc"}},
+      {"a key after it",
+       {ESC,
+        "[?62;22c"
+        "x"},
+       {"x"}},
+  };
+  int64_t at = 0;
+  for (const auto& c : kCases) {
+    decoder_.SetAnswerDue(at + 3000, 500);
+    for (const std::string& read : c.reads) {
+      FeedAt(read, at);
+      EXPECT_EQ(decoder_.Deadline() < 0 ? -1 : decoder_.Deadline() - at,
+                decoder_.Deadline() < 0 ? -1 : 500)
+          << c.name;
+      at += 200;
+    }
+    decoder_.SetAnswerDue(-1, 0);  // answered
+    EXPECT_EQ(decoder_.Deadline(), -1) << c.name;
+    EXPECT_EQ(rec_.Take(), c.events) << c.name;
+    at += 1000;
+  }
+  // Never past the answer's own deadline; and a lone Esc once it is
+  // answered, or when nothing is due.
+  decoder_.SetAnswerDue(at + 100, 500);
+  FeedAt(ESC, at);
+  EXPECT_EQ(decoder_.Deadline(), at + 100);
+  decoder_.SetAnswerDue(-1, 0);
+  EXPECT_EQ(decoder_.Deadline(), at + vpc::kEscDelayDefaultMs);
+  decoder_.Expire(decoder_.Deadline());
+  EXPECT_EQ(rec_.Take(), Events{"Esc"});
+}
+
 TEST_F(DecoderTest, EscTimeoutIsSettableUpTo50Ms) {
   decoder_.SetEscTimeout(40);
   FeedAt(ESC, 0);

@@ -1,5 +1,7 @@
 #include "platform/posix/terminal/key_decoder.h"
 
+#include <algorithm>
+
 namespace vpc {
 namespace {
 
@@ -113,6 +115,19 @@ void KeyDecoder::SetEscTimeout(int ms) {
   esc_timeout_ms_ = ms < 0 ? 0 : ms > kEscDelayMaxMs ? kEscDelayMaxMs : ms;
 }
 
+void KeyDecoder::SetAnswerDue(int64_t until_ms, int64_t rest_ms) {
+  answer_due_ = until_ms;
+  answer_rest_ms_ = rest_ms;
+  if (deadline_ >= 0) SetDeadline();  // an answer taken whole elsewhere ends the wait
+}
+
+void KeyDecoder::SetDeadline() {
+  deadline_ = state_ == State::kGround ? -1 : now_ + Timeout();
+  if (deadline_ < 0 || answer_due_ < 0) return;
+  const int64_t rest = std::min(now_ + answer_rest_ms_, answer_due_);
+  if (rest > deadline_) deadline_ = rest;
+}
+
 void KeyDecoder::Feed(const uint8_t* data, size_t size, int64_t now_ms) {
   if (size == 0) return;
   Arrive(now_ms);
@@ -131,7 +146,7 @@ void KeyDecoder::Decode(const uint8_t* data, size_t size) {
     while (!Step(data[i])) {
     }
   }
-  deadline_ = state_ == State::kGround ? -1 : now_ + Timeout();
+  SetDeadline();
 }
 
 void KeyDecoder::Expire(int64_t now_ms) {
@@ -418,7 +433,13 @@ void KeyDecoder::DispatchCsi(uint8_t f) {
     if ((f == 'M' || f == 'm') && intermediate_ == 0) DispatchSgrMouse(f == 'm');
     return;
   }
-  if (private_ != 0 || intermediate_ != 0) return;  // answers to queries, not keys
+  if (private_ != 0 || intermediate_ != 0) {  // answers to queries, not keys
+    if (alt_) {
+      alt_ = false;  // an Esc typed just before the answer came
+      EmitKey(Key::kEscape, 0);
+    }
+    return;
+  }
   if (f == '~' || f == '$' || f == '^' || f == '@') {
     DispatchTilde(f);
     return;

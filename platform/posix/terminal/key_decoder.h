@@ -37,6 +37,11 @@ class KeyDecoder {
   // Milliseconds, clamped to 0..kEscDelayMaxMs.
   void SetEscTimeout(int ms);
   int EscTimeout() const { return esc_timeout_ms_; }
+  // While the terminal may still answer a request of ours (until until_ms,
+  // on the Feed clock; -1: nothing is due), what is under way, a lone ESC
+  // too, waits rest_ms for its rest, never past until_ms: a slow link may
+  // split an answer anywhere, and its ESC is no Esc key.
+  void SetAnswerDue(int64_t until_ms, int64_t rest_ms);
 
   // Bytes that arrived at now_ms (a monotonic clock). When a deadline has
   // already passed by then, what was waiting is settled first.
@@ -99,6 +104,7 @@ class KeyDecoder {
   void Typed(uint8_t b);  // one more byte of the plain key under way
   void Reset();
   int64_t Timeout() const;
+  void SetDeadline();  // for what is under way, from now_
 
   InputSink& sink_;
   int esc_timeout_ms_;
@@ -106,6 +112,8 @@ class KeyDecoder {
   bool alt_ = false;  // an ESC prefix is waiting for its key
   int64_t now_ = 0;
   int64_t deadline_ = -1;
+  int64_t answer_due_ = -1;
+  int64_t answer_rest_ms_ = 0;
 
   // The sequence under way.
   uint8_t length_ = 0;

@@ -31,8 +31,13 @@ constexpr int64_t kBreakGraceMs = 60;
 class TypedText : private InputSink {
  public:
   explicit TypedText(std::string* typed) : typed_(typed) {}
-  void Take(const char* bytes, size_t size, int64_t now_ms) {
-    if (typed_) decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes), size, now_ms);
+  // Bytes read at now_ms, with what `replies` says is still due.
+  void Take(const char* bytes, size_t size, int64_t now_ms, const StatusReplies& replies) {
+    if (!typed_) return;
+    decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes), size, now_ms);
+    // An answer split after its ESC is no Esc; one these bytes finish was
+    // still due for them.
+    decoder_.SetAnswerDue(replies.DueUntil(), replies.RestWaitMs());
   }
 
  private:
@@ -97,7 +102,7 @@ bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const t
       // Keys typed before the terminal saw the protocol popped.
       std::string bytes(buf, kept);
       for (char sig : TakeSignalKeys(bytes, modes)) kill(0, sig);
-      text.Take(bytes.data(), bytes.size(), MonotonicMs());
+      text.Take(bytes.data(), bytes.size(), MonotonicMs(), replies);
     }
   }
   if (pending_breaks) sigprocmask(SIG_SETMASK, &sleeping_mask, nullptr);

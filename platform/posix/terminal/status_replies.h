@@ -43,6 +43,13 @@ class StatusReplies {
   bool Answers(int64_t now_ms) const;
   // Until when to wait for what is due, the last request sent at asked_ms.
   int64_t Deadline(int64_t asked_ms) const;
+  // Until when an answer may still come to the requests sent so far; -1
+  // when none is due.
+  int64_t DueUntil() const { return due_ > 0 ? Deadline(last_asked_ms_) : -1; }
+  // How long the rest of an answer that has begun may take (a slow link
+  // splits one anywhere): as long as an answer is waited for once one has
+  // come, kLeastWaitMs before.
+  int64_t RestWaitMs() const;
   // The terminal has answered the keyboard protocol query.
   bool SpeaksKeyboardProtocol() const { return keyboard_protocol_; }
 
@@ -52,8 +59,11 @@ class StatusReplies {
   enum class Part : uint8_t { kNone, kEscape, kBracket, kMark, kParams };
   static constexpr size_t kMostParamBytes = 48;
 
+  int64_t LearntWaitMs() const;  // once the first answer has come
+
   int due_ = 0;
   int64_t first_asked_ms_ = -1;
+  int64_t last_asked_ms_ = -1;
   int64_t answer_ms_ = -1;  // how long the first answer took; -1 until it came
   bool keyboard_protocol_ = false;
   Part part_ = Part::kNone;

@@ -38,6 +38,14 @@ class Terminal {
   // What was typed that the program never read, as it was typed, to go
   // back to the shell at the end (where the terminal lets a program do so).
   virtual void GiveBack(const std::string& typed) { (void)typed; }
+  // An answer to a request of the session's own (not the program's) that
+  // may still come: until when (on the NowMs clock, -1: none is due), and
+  // how long the rest of one that has begun may take.
+  struct AnswerDue {
+    int64_t until_ms = -1;
+    int64_t rest_ms = 0;
+  };
+  virtual AnswerDue AnswerDueNow() { return {}; }
   // Milliseconds of a monotonic clock.
   virtual int64_t NowMs() = 0;
   // Gives the terminal back, shows the program's standard output and the

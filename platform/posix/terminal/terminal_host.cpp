@@ -50,6 +50,9 @@ HostEvents TerminalHost::Wait(int timeout_ms, KeyInput& into) {
   if (!bytes.empty()) {
     input_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now, into);
   }
+  // After the bytes: the rest of an answer they finish was still due for them.
+  const Terminal::AnswerDue due = terminal_.AnswerDueNow();
+  input_.SetAnswerDue(due.until_ms, due.rest_ms);
   deadline = input_.Deadline();
   if (deadline >= 0 && now >= deadline) input_.Expire(now, into);
   if (events.resized) renderer_.Resize(events.rows, events.cols);

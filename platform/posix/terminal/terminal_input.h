@@ -44,6 +44,7 @@ class TerminalInput : private InputSink {
   int64_t Deadline() const { return Holding() ? -1 : decoder_.Deadline(); }
   void Expire(int64_t now_ms, KeyInput& into);
   void SetEscTimeout(int ms) { decoder_.SetEscTimeout(ms); }
+  void SetAnswerDue(int64_t until_ms, int64_t rest_ms) { decoder_.SetAnswerDue(until_ms, rest_ms); }
   // What was typed that the program never read, as it was typed, for the
   // shell at the end: the plain keys (characters, control bytes) still in
   // `into`'s type-ahead buffer, then those in what is held. Keys that came

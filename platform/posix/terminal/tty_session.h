@@ -65,6 +65,7 @@ class TtySession : public Terminal {
   void WatchBreaks(bool on) override;
   int64_t NowMs() override;
   void GiveBack(const std::string& typed) override;
+  AnswerDue AnswerDueNow() override { return {replies_.DueUntil(), replies_.RestWaitMs()}; }
   [[noreturn]] void End(uint8_t code, const std::string& output,
                         const std::vector<std::string>& notices) override;
 

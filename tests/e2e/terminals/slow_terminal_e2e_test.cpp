@@ -104,6 +104,7 @@ class SlowTerminal {
       double now = NowMs();
       int wait = static_cast<int>(end - now);
       if (!due_.empty()) wait = std::min<int>(wait, static_cast<int>(due_.front() - now));
+      if (!tails_.empty()) wait = std::min<int>(wait, static_cast<int>(tails_.front() - now));
       pollfd p{master_, POLLIN, 0};
       if (poll(&p, 1, std::max(wait, 0)) > 0 && (p.revents & POLLIN)) {
         char buf[8192];
@@ -119,8 +120,18 @@ class SlowTerminal {
         }
       }
       while (!due_.empty() && due_.front() <= NowMs()) {
-        Type(kAnswer);
+        if (split_ms_ >= 0) {
+          Type(std::string(kAnswer, 1));
+          tails_.push_back(NowMs() + split_ms_);
+        } else {
+          Type(kAnswer);
+        }
         due_.pop_front();
+      }
+      while (!tails_.empty() && tails_.front() <= NowMs()) {
+        Type(kAnswer + 1);
+        tails_.pop_front();
+        ++split_answers_;
       }
       Reap();
     } while (NowMs() < end);
@@ -138,6 +149,10 @@ class SlowTerminal {
     (void)ignored;
   }
   void Kill(int sig) { kill(pid_, sig); }
+  // From now each answer comes split after its ESC, the rest `ms` later
+  // (a slow link).
+  void SplitAnswersAfterEsc(int ms) { split_ms_ = ms; }
+  int SplitAnswersSent() const { return split_answers_; }
 
   // The shell takes the terminal back: its own modes, so that what the
   // terminal sends can be read at once. Then every answer still due is
@@ -191,6 +206,9 @@ class SlowTerminal {
   double started_ms_ = 0, ended_ms_ = 0;
   std::string output_;
   std::deque<double> due_;
+  int split_ms_ = -1;
+  std::deque<double> tails_;  // when the rest of a split answer is due
+  int split_answers_ = 0;
 };
 
 const MenuProgram& kProgram = kPrograms[0];
@@ -243,6 +261,25 @@ TEST_P(SlowTerminals, LeaveNothingOfTheAnswerForTheShell) {
 
 INSTANTIATE_TEST_SUITE_P(Delays, SlowTerminals, testing::ValuesIn(kSlowCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The answer to the request at the start split after its ESC by far more
+// than the Esc delay: while an answer is due, that ESC waits for the rest
+// (within the bound learnt for the answer), and is never taken for Esc, so
+// the list stays up and the keys after it act in it.
+TEST(SlowTerminal, AnAnswerSplitAfterItsEscIsNoEsc) {
+  TempDir dir;
+  SlowTerminal term(0);
+  term.SplitAnswersAfterEsc(300);
+  ASSERT_TRUE(term.Start(kProgram.path, dir.Path() + "/lpt1.out"));
+  ASSERT_TRUE(term.PumpUntil([&] { return term.SplitAnswersSent() == 1; }, kWaitMs))
+      << term.Output();
+  term.Type(std::string(kDown) + kEnter);
+  ASSERT_TRUE(term.PumpUntil([&] { return term.Ended(); }, 2 * kNoAnswerMs + kWaitMs));
+  EXPECT_EQ(term.Code(), 0);
+  EXPECT_EQ(Hex(ReadFile(dir.Path() + "/lpt1.out")), Hex(EntryBytes(*kProgram.catalogue, 2)));
+  EXPECT_TRUE(term.ModesGivenBack());
+  EXPECT_EQ(Hex(term.LeftForTheShell()), "");
+}
 
 // Ctrl-C while the program waits at its end for a terminal that is slow to
 // answer: "^C" and 255 at once, the terminal given back, however often it
