@@ -27,8 +27,22 @@ std::string SchedulerName(const CupsLibrary& cups) {
   return (ipv6 ? "[" + server + "]" : server) + ":" + std::to_string(cups.port());
 }
 
-CupsConnection::CupsConnection(const CupsLibrary& cups, PortWait& wait, bool breakable)
-    : cups_(cups), wait_(wait), breakable_(breakable) {}
+// libcups keeps its state per thread, so the lookup's thread is asked only
+// for the list, with the name and port found here.
+SchedulerAddresses::SchedulerAddresses(const CupsLibrary& cups)
+    : host_(cups.server()),
+      found_([&cups] {
+        auto found = std::make_shared<Found>();
+        found->cups = &cups;
+        return found;
+      }()),
+      lookup_([found = found_, host = host_, port = std::to_string(cups.port())] {
+        found->list = found->cups->get_addresses(host.c_str(), AF_UNSPEC, port.c_str());
+      }) {}
+
+CupsConnection::CupsConnection(const CupsLibrary& cups, const SchedulerAddresses& addresses,
+                               PortWait& wait, bool breakable)
+    : cups_(cups), addresses_(addresses), wait_(wait), breakable_(breakable) {}
 
 CupsConnection::~CupsConnection() { Close(); }
 
@@ -39,9 +53,20 @@ void CupsConnection::Close() {
 
 bool CupsConnection::Connect(int limit_ms) {
   Limit(limit_ms);
-  // Looked up once, not at every slice.
-  http_addrlist_t* addresses =
-      cups_.get_addresses(cups_.server(), AF_UNSPEC, std::to_string(cups_.port()).c_str());
+  const NameLookup& lookup = addresses_.Lookup();
+  if (!lookup.Ended()) {
+    PortWait unbroken(0, nullptr);
+    const WaitResult w = (breakable_ ? wait_ : unbroken).Readable(lookup.Fd(), limit_ms);
+    if (w == WaitResult::kBroken) {
+      stopped_ = true;
+      return false;
+    }
+    if (!lookup.Ended()) {
+      timed_out_ = unnamed_ = true;
+      return false;
+    }
+  }
+  http_addrlist_t* addresses = addresses_.List();
   if (addresses == nullptr) {
     unreachable_ = true;
     return false;
@@ -72,14 +97,13 @@ bool CupsConnection::Connect(int limit_ms) {
     }
   }
   wait_.Watching(false);
-  cups_.free_addresses(addresses);
   return http_ != nullptr;
 }
 
 void CupsConnection::Limit(int limit_ms) {
   limit_ms_ = limit_ms;
   deadline_ms_ = limit_ms >= 0 ? MonotonicMs() + limit_ms : -1;
-  stopped_ = timed_out_ = unreachable_ = false;
+  stopped_ = timed_out_ = unreachable_ = unnamed_ = false;
 }
 
 int CupsConnection::KeepWaiting(http_t*, void* self) {
@@ -98,6 +122,11 @@ int CupsConnection::KeepWaiting(http_t*, void* self) {
 Fault CupsConnection::Failure() const {
   if (stopped_) return Fault::Stopped();
   const std::string scheduler = "the CUPS scheduler (" + SchedulerName(cups_) + ")";
+  if (unnamed_) {
+    return {DosError(DestinationFailure::kNotReady),
+            scheduler + " cannot be reached: the name " + addresses_.Host() +
+                " could not be looked up in " + Seconds(limit_ms_)};
+  }
   if (timed_out_) {
     return {DosError(DestinationFailure::kNotReady),
             scheduler + " does not answer (nothing for " + Seconds(limit_ms_) + ")"};

@@ -7,10 +7,12 @@
 
 #include <cups/cups.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/posix/lpt1/cups_library.h"
 #include "platform/posix/lpt1/destination.h"
+#include "platform/posix/lpt1/name_lookup.h"
 #include "platform/posix/lpt1/port_wait.h"
 
 namespace vpc {
@@ -19,10 +21,39 @@ namespace vpc {
 // host:port (the port named even when it is CUPS's own).
 std::string SchedulerName(const CupsLibrary& cups);
 
+// The scheduler's addresses, looked up once a run, from its start, in the
+// background (name_lookup.h): a name server that does not answer holds up
+// only the connections, each within its own bounds.
+class SchedulerAddresses {
+ public:
+  explicit SchedulerAddresses(const CupsLibrary& cups);
+  SchedulerAddresses(const SchedulerAddresses&) = delete;
+  SchedulerAddresses& operator=(const SchedulerAddresses&) = delete;
+
+  const NameLookup& Lookup() const { return lookup_; }
+  // Once the lookup has ended: the addresses, null when there are none.
+  http_addrlist_t* List() const { return found_->list; }
+  // The name looked up, the scheduler's host.
+  const std::string& Host() const { return host_; }
+
+ private:
+  struct Found {
+    const CupsLibrary* cups = nullptr;
+    http_addrlist_t* list = nullptr;
+    ~Found() {
+      if (list != nullptr) cups->free_addresses(list);
+    }
+  };
+  std::string host_;
+  std::shared_ptr<Found> found_;
+  NameLookup lookup_;
+};
+
 class CupsConnection {
  public:
   // breakable: Ctrl-C ends its waits (not so for a cancel, which follows one).
-  CupsConnection(const CupsLibrary& cups, PortWait& wait, bool breakable = true);
+  CupsConnection(const CupsLibrary& cups, const SchedulerAddresses& addresses, PortWait& wait,
+                 bool breakable = true);
   ~CupsConnection();
   CupsConnection(const CupsConnection&) = delete;
   CupsConnection& operator=(const CupsConnection&) = delete;
@@ -52,6 +83,7 @@ class CupsConnection {
   static int KeepWaiting(http_t* http, void* self);
 
   const CupsLibrary& cups_;
+  const SchedulerAddresses& addresses_;
   PortWait& wait_;
   bool breakable_;
   http_t* http_ = nullptr;
@@ -60,6 +92,7 @@ class CupsConnection {
   bool stopped_ = false;
   bool timed_out_ = false;
   bool unreachable_ = false;
+  bool unnamed_ = false;  // timed out while the name was being looked up
 };
 
 }  // namespace vpc

@@ -110,9 +110,10 @@ QueueCheck CheckQueue(const CupsLibrary& cups, CupsConnection& c, const std::str
 class CupsDestination : public Destination {
  public:
   // checked: the queue is known to be there, under the name `queue`.
-  CupsDestination(const CupsLibrary& cups, std::string queue, bool checked, std::string title,
-                  PortWait& wait)
+  CupsDestination(const CupsLibrary& cups, std::unique_ptr<SchedulerAddresses> addresses,
+                  std::string queue, bool checked, std::string title, PortWait& wait)
       : cups_(cups),
+        addresses_(std::move(addresses)),
         queue_(std::move(queue)),
         checked_(checked),
         title_(std::move(title)),
@@ -171,7 +172,7 @@ class CupsDestination : public Destination {
       return;
     }
     // Not cut short by a Ctrl-C: one has usually just come.
-    CupsConnection c(cups_, wait_, false);
+    CupsConnection c(cups_, *addresses_, wait_, false);
     ipp_status_t status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     if (c.Connect(kCancelMs)) {
       status = c.Call(
@@ -198,7 +199,7 @@ class CupsDestination : public Destination {
  private:
   Fault Start() {
     const int limit = JobLimitMs(wait_);
-    connection_ = std::make_unique<CupsConnection>(cups_, wait_);
+    connection_ = std::make_unique<CupsConnection>(cups_, *addresses_, wait_);
     if (!connection_->Connect(limit)) return connection_->Failure();
     if (!checked_) {
       QueueCheck check = CheckQueue(cups_, *connection_, queue_, limit);
@@ -280,6 +281,7 @@ class CupsDestination : public Destination {
   }
 
   const CupsLibrary& cups_;
+  std::unique_ptr<SchedulerAddresses> addresses_;
   std::string queue_;
   bool checked_;
   std::string title_;
@@ -304,7 +306,8 @@ DestinationOpening OpenCupsDestination(const std::string& queue, const std::stri
   }
   cups->set_password_cb(NoPassword, nullptr);
   const int64_t start = MonotonicMs();
-  CupsConnection c(*cups, wait);
+  auto addresses = std::make_unique<SchedulerAddresses>(*cups);
+  CupsConnection c(*cups, *addresses, wait);
   QueueCheck check;
   if (c.Connect(kCheckMs)) {
     const int left = static_cast<int>(std::max<int64_t>(1, kCheckMs - (MonotonicMs() - start)));
@@ -316,10 +319,12 @@ DestinationOpening OpenCupsDestination(const std::string& queue, const std::stri
   if (check.answered && check.fault.Failed()) {
     result.fault = check.fault;
   } else if (check.answered) {
-    result.destination = std::make_unique<CupsDestination>(*cups, check.name, true, title, wait);
+    result.destination = std::make_unique<CupsDestination>(*cups, std::move(addresses), check.name,
+                                                           true, title, wait);
   } else {
     // No answer in time, or Ctrl-C, which the program answers where it comes.
-    result.destination = std::make_unique<CupsDestination>(*cups, queue, false, title, wait);
+    result.destination =
+        std::make_unique<CupsDestination>(*cups, std::move(addresses), queue, false, title, wait);
   }
   return result;
 }

@@ -83,7 +83,8 @@ CupsQueues ListCupsQueues(int limit_ms) {
   const int64_t end = MonotonicMs() + limit_ms;
   const auto left = [&] { return static_cast<int>(std::max<int64_t>(1, end - MonotonicMs())); };
   PortWait wait(0, nullptr);  // nothing but the limit cuts it short
-  CupsConnection c(*cups, wait);
+  const SchedulerAddresses addresses(*cups);
+  CupsConnection c(*cups, addresses, wait);
   if (!c.Connect(left()) || !AskQueues(*cups, c, left(), result.queues)) {
     result.trouble = c.Failure().reason;
     result.queues.clear();

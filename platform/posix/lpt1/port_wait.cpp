@@ -23,6 +23,8 @@ PortWait::PortWait(int timeout_s, BreakSource* breaks, Stalls* stalls)
 
 WaitResult PortWait::Writable(int fd, Holding what) { return Poll(fd, POLLOUT, {.what = what}); }
 
+WaitResult PortWait::Answer(int fd, Holding what) { return Poll(fd, POLLIN, {.what = what}); }
+
 WaitResult PortWait::Pause(int ms) { return Poll(-1, 0, {.limit_ms = ms, .pause = true}); }
 
 WaitResult PortWait::Readable(int fd, int limit_ms) {

@@ -36,6 +36,9 @@ class PortWait : public Lpt1Wait {
   // Until fd can take bytes; also the end of a non-blocking connect. An fd
   // in error or hung up is ready: the next write or getsockopt says why.
   WaitResult Writable(int fd, Holding what = Holding::kBytes);
+  // Until fd has something to read, as an answer the printer's connect
+  // waits for (a name's lookup): counted and shown as Writable is.
+  WaitResult Answer(int fd, Holding what = Holding::kConnect);
   // About `ms` milliseconds, for a device that cannot say when it is ready.
   WaitResult Pause(int ms);
   // Until fd has something to read or is hung up, at most limit_ms

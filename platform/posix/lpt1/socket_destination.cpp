@@ -1,8 +1,9 @@
 // LPT1 as socket://HOST[:PORT]: a printer or print server taking raw bytes
-// over TCP, the address as the machine's forms took it apart. The name is
-// looked up when DOS opens LPT1; the connection is made at the first send,
-// and it, like every send, may go without progress for no longer than the
-// LPT1 timeout.
+// over TCP, the address as the machine's forms took it apart. The name's
+// lookup begins when DOS opens LPT1, in the background (name_lookup.h): an
+// answer that comes at once is the opening's, a later one is waited for at
+// the first send as part of its connect. The connect, lookup included, like
+// every send, may go without progress for no longer than the LPT1 timeout.
 // At the end the sending side is shut down and the printer is given a while
 // to close its side, so that a reset is seen and not taken for success.
 #include <netdb.h>
@@ -13,11 +14,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/posix/lpt1/destination_forms.h"
 #include "platform/posix/lpt1/dos_errors.h"
+#include "platform/posix/lpt1/name_lookup.h"
 #include "platform/posix/lpt1/printer_port.h"
 #include "platform/posix/process/monotonic_clock.h"
 
@@ -27,6 +31,9 @@ namespace {
 // How long the printer may take to close once it has everything; a printer
 // that keeps the connection open longer has still been sent every byte.
 constexpr int kCloseWaitMs = 10000;
+// How long the opening waits for the name's lookup: a name in /etc/hosts, a
+// number or a name server that answers are known at once.
+constexpr int kOpenLookupMs = 250;
 
 struct Address {
   sockaddr_storage storage;
@@ -34,9 +41,61 @@ struct Address {
   int family;
 };
 
+// What the lookup found: written in its thread, read once it has ended.
+struct Addresses {
+  int code = 0;  // getaddrinfo's
+  int err = 0;   // errno, for EAI_SYSTEM
+  std::vector<Address> list;
+};
+
+class AddressLookup {
+ public:
+  AddressLookup(std::string host, const std::string& port, bool numeric)
+      : host_(std::move(host)),
+        found_(std::make_shared<Addresses>()),
+        lookup_(
+            [found = found_, host = host_, port, numeric] { Find(host, port, numeric, *found); }) {}
+
+  const std::string& Host() const { return host_; }
+  const NameLookup& Lookup() const { return lookup_; }
+  // Once it has ended: its failure, none when it found addresses.
+  Fault Failure() const {
+    if (found_->code == 0) return {};
+    const std::string why =
+        found_->code == EAI_SYSTEM ? std::strerror(found_->err) : gai_strerror(found_->code);
+    return {DosLookupError(found_->code), host_ + ": " + why};
+  }
+  const std::vector<Address>& List() const { return found_->list; }
+
+ private:
+  static void Find(const std::string& host, const std::string& port, bool numeric,
+                   Addresses& found) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | (numeric ? AI_NUMERICHOST : 0);
+    addrinfo* got = nullptr;
+    found.code = getaddrinfo(host.c_str(), port.c_str(), &hints, &got);
+    found.err = errno;
+    if (found.code != 0) return;
+    for (const addrinfo* a = got; a != nullptr; a = a->ai_next) {
+      Address one{};
+      std::memcpy(&one.storage, a->ai_addr, a->ai_addrlen);
+      one.length = a->ai_addrlen;
+      one.family = a->ai_family;
+      found.list.push_back(one);
+    }
+    freeaddrinfo(got);
+  }
+
+  std::string host_;
+  std::shared_ptr<Addresses> found_;
+  NameLookup lookup_;
+};
+
 class SocketDestination : public Destination {
  public:
-  SocketDestination(std::vector<Address> addresses, PortWait& wait)
+  SocketDestination(std::unique_ptr<AddressLookup> addresses, PortWait& wait)
       : addresses_(std::move(addresses)), wait_(wait) {}
   ~SocketDestination() override {
     if (fd_ >= 0) close(fd_);
@@ -85,10 +144,22 @@ class SocketDestination : public Destination {
 
  private:
   Fault Connect() {
-    // The LPT1 timeout is for the whole connect, every address included.
+    // The LPT1 timeout is for the whole connect, the lookup and every
+    // address included.
     wait_.Progress();
+    if (!addresses_->Lookup().Ended()) {
+      const WaitResult w = wait_.Answer(addresses_->Lookup().Fd());
+      if (w == WaitResult::kBroken) return Fault::Stopped();
+      if (w != WaitResult::kReady || !addresses_->Lookup().Ended()) {
+        return {DosError(DestinationFailure::kNotReady),
+                addresses_->Host() + ": the name could not be looked up in " +
+                    std::to_string(wait_.TimeoutSeconds()) + " s"};
+      }
+    }
+    Fault looked_up = addresses_->Failure();
+    if (looked_up.Failed()) return looked_up;
     int err = ECONNREFUSED;
-    for (const Address& a : addresses_) {
+    for (const Address& a : addresses_->List()) {
       const int fd = socket(a.family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
       if (fd < 0) {
         err = errno;
@@ -135,7 +206,7 @@ class SocketDestination : public Destination {
     }
   }
 
-  std::vector<Address> addresses_;
+  std::unique_ptr<AddressLookup> addresses_;
   PortWait& wait_;
   int fd_ = -1;
 };
@@ -143,29 +214,19 @@ class SocketDestination : public Destination {
 }  // namespace
 
 DestinationOpening OpenSocketDestination(const SocketAddress& address, PortWait& wait) {
-  const std::string& host = address.host;
-  const std::string port = std::to_string(address.port);
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV | (address.numeric ? AI_NUMERICHOST : 0);
-  addrinfo* found = nullptr;
-  const int got = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
-  if (got != 0) {
-    const std::string why = got == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(got);
-    DestinationOpening result;
-    result.fault = {DosLookupError(got), host + ": " + why};
-    return result;
+  auto addresses =
+      std::make_unique<AddressLookup>(address.host, std::to_string(address.port), address.numeric);
+  // An answer that comes at once is the opening's; a Ctrl-C meanwhile is
+  // the program's to answer, once its list is up.
+  if (!addresses->Lookup().Ended()) wait.Readable(addresses->Lookup().Fd(), kOpenLookupMs);
+  if (addresses->Lookup().Ended()) {
+    Fault failed = addresses->Failure();
+    if (failed.Failed()) {
+      DestinationOpening result;
+      result.fault = std::move(failed);
+      return result;
+    }
   }
-  std::vector<Address> addresses;
-  for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
-    Address one{};
-    std::memcpy(&one.storage, a->ai_addr, a->ai_addrlen);
-    one.length = a->ai_addrlen;
-    one.family = a->ai_family;
-    addresses.push_back(one);
-  }
-  freeaddrinfo(found);
   DestinationOpening result;
   result.destination = std::make_unique<SocketDestination>(std::move(addresses), wait);
   return result;
