@@ -38,12 +38,16 @@ std::string Hex(const ControlSequence& bytes) {
 }
 
 // Every entry of every printer, its label and the exact bytes written, as
-// its fixture gives them in --list form: number, label, bytes in hex.
+// its fixture gives them in --list form: the title row (a tab, the model),
+// then number, label, bytes in hex.
 TEST(Catalogues, EveryEntryHasItsLabelAndBytes) {
   for (const Printer& p : kPrinters) {
     const CommandCatalogue& c = *p.catalogue;
     std::ifstream list(std::string(FIXTURES) + "/" + p.stem + "_list.txt");
     ASSERT_TRUE(list.is_open()) << p.stem;
+    std::string title;
+    ASSERT_TRUE(std::getline(list, title));
+    EXPECT_EQ(title, std::string("\t") + c.Model);
     int rows = 0;
     for (std::string line; std::getline(list, line);) {
       ++rows;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "apps/options/command_list.h"
+#include "apps/catalogue_file/catalogue_form.h"
 #include "apps/options/help_text.h"
 
 #ifndef PRINTERMENU_VERSION
@@ -29,7 +29,7 @@ const Option kOptions[] = {
     {"--help", HelpText},
     {"--version", [](const Program& p,
                      const HostServices&) { return p.name + " " + PRINTERMENU_VERSION + "\n"; }},
-    {"--list", [](const Program& p, const HostServices&) { return CommandList(*p.catalogue); }},
+    {"--list", [](const Program& p, const HostServices&) { return catalogue_file::CatalogueText(*p.catalogue); }},
 };
 
 const Option* FindOption(std::string_view arg, const HostServices& host) {

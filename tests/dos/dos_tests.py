@@ -37,7 +37,9 @@ def read_printers():
             _, _, stem, dos, _ = m.groups()
             listed = os.path.join(ROOT, "tests", "fixtures", f"{stem}_list.txt")
             with open(listed, encoding="utf-8") as f:
-                entries = [entry.rstrip("\n").split("\t")[2] for entry in f]
+                rows = [row.rstrip("\n").split("\t") for row in f]
+            # The title row has no number and no bytes.
+            entries = [row[2] for row in rows if row[0] != ""]
             printers[stem] = (dos, entries, f"{stem}_first_screen.txt")
     return printers
 

@@ -15,7 +15,7 @@ namespace e2e {
 namespace {
 
 // Every entry as --list shows it, made here from the catalogue itself.
-std::string ExpectedList(const CommandCatalogue& catalogue) {
+std::string ExpectedEntries(const CommandCatalogue& catalogue) {
   std::string list;
   for (int i = 1; i <= catalogue.Count; ++i) {
     const ShortText<40> label = EntryLabel(catalogue, static_cast<uint8_t>(i));
@@ -24,6 +24,12 @@ std::string ExpectedList(const CommandCatalogue& catalogue) {
             Hex(EntryBytes(catalogue, i)) + "\n";
   }
   return list;
+}
+
+// --list whole: the title row (no number, no bytes, so that `cut -f1`
+// names only entries) and the entries.
+std::string ExpectedList(const CommandCatalogue& catalogue) {
+  return std::string("\t") + catalogue.Model + "\n" + ExpectedEntries(catalogue);
 }
 
 int Lines(const std::string& text) {
@@ -75,7 +81,7 @@ struct Answer {
 const Answer kAnswers[] = {
     {"ListIsTheCatalogueByteForByte", "--list",
      [](const MenuProgram& p) { return ExpectedList(*p.catalogue); },
-     [](const MenuProgram& p) -> int { return p.catalogue->Count; },
+     [](const MenuProgram& p) -> int { return p.catalogue->Count + 1; },
      [](const MenuProgram& p) { return p.list; }},
     {"VersionIsNameAndProjectVersion", "--version",
      [](const MenuProgram& p) { return std::string(p.name) + " " + PRINTERMENU_VERSION + "\n"; },
@@ -211,7 +217,7 @@ TEST_P(Options, ManualListsEveryCommand) {
   ASSERT_NE(page.find(".SH COMMANDS"), std::string::npos);
   const size_t table = page.find(".TS\n", page.find(".SH COMMANDS"));
   ASSERT_NE(table, std::string::npos);
-  std::string rows = ExpectedList(*p.catalogue);
+  std::string rows = ExpectedEntries(*p.catalogue);
   for (size_t at = rows.find('\\'); at != std::string::npos; at = rows.find('\\', at + 2)) {
     rows.replace(at, 1, "\\e");
   }
@@ -223,7 +229,7 @@ TEST(Readme, EntriesShownAreTheListsOwn) {
   const std::string readme = ReadFile(README);
   const size_t section = readme.find("## The commands and their bytes");
   ASSERT_NE(section, std::string::npos);
-  const std::string list = ExpectedList(P2200xeCatalogue);
+  const std::string list = ExpectedEntries(P2200xeCatalogue);
   std::istringstream lines(readme.substr(section, readme.find("\n## ", section + 1) - section));
   int rows = 0;
   for (std::string line; std::getline(lines, line);) {

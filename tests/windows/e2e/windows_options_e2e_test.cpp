@@ -77,7 +77,7 @@ TEST_P(WineOptions, ListInAPipeIsThePosixListWithWindowsLineEnds) {
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(EveryLineCrLf(run.out)) << run.out;
   EXPECT_EQ(WithoutCr(run.out), ReadFile(std::string(FIXTURES) + "/" + p.list));
-  EXPECT_EQ(Lines(run.out), p.catalogue->Count);
+  EXPECT_EQ(Lines(run.out), p.catalogue->Count + 1);  // the title row, the entries
   EXPECT_FALSE(answer.Lpt1Made());
 }
 
