@@ -29,7 +29,8 @@ const Option kOptions[] = {
     {"--help", HelpText},
     {"--version", [](const Program& p,
                      const HostServices&) { return p.name + " " + PRINTERMENU_VERSION + "\n"; }},
-    {"--list", [](const Program& p, const HostServices&) { return catalogue_file::CatalogueText(*p.catalogue); }},
+    {"--list", [](const Program& p,
+                  const HostServices&) { return catalogue_file::CatalogueText(*p.catalogue); }},
 };
 
 const Option* FindOption(std::string_view arg, const HostServices& host) {
