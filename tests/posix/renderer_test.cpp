@@ -184,14 +184,14 @@ TEST(RendererTest, FirstFrameClearsWithTheDominantBlank) {
   s.Text(1, 78, 0x07, "ab");
   Renderer r(Traits());
   EXPECT_EQ(r.Render(s.AsFrame()),
-            std::string(kClearBlack) + "\x1b[H\x1b[97;44mHi\x1b[2;79H\x1b[37;40mab");
+            std::string(kClearBlack) + "\x1b[H\x1b[97;44mHi\x1b[2;79H\x1b[37;40mab\x1b[H");
 }
 
 TEST(RendererTest, MostlyBlueScreenClearsBlue) {
   Screen s(25, 0x1720);
   s.Text(24, 0, 0x1E, "x");
   Renderer r(Traits());
-  EXPECT_EQ(r.Render(s.AsFrame()), "\x1b[?25l\x1b[0;44m\x1b[2J\x1b[25H\x1b[93mx");
+  EXPECT_EQ(r.Render(s.AsFrame()), "\x1b[?25l\x1b[0;44m\x1b[2J\x1b[25H\x1b[93mx\x1b[H");
 }
 
 TEST(RendererTest, UnchangedFrameSendsNothing) {
@@ -210,7 +210,8 @@ TEST(RendererTest, ChangedCellsOnly) {
   b.Text(9, 70, 0x07, "Z");  // far away: absolute move
   Renderer r(Traits());
   r.Render(a.AsFrame());
-  EXPECT_EQ(r.Render(b.AsFrame()), "\x1b[5DJelp\x1b[10;71HZ");  // from the end of "Hello"
+  // From the top-left corner, where the hidden cursor rests, and back there.
+  EXPECT_EQ(r.Render(b.AsFrame()), "\x1b[6;11HJelp\x1b[10;71HZ\x1b[H");
 }
 
 TEST(RendererTest, CheapestCursorMoves) {
@@ -262,11 +263,11 @@ TEST(RendererTest, ColourChangeSendsWhatChanged) {
   d.Text(2, 2, 0x9E, "X");  // blink on
   Renderer r(Traits());
   r.Render(a.AsFrame());
-  EXPECT_EQ(r.Render(b.AsFrame()), "\b\x1b[93mX");
-  EXPECT_EQ(r.Render(c.AsFrame()), "\b\x1b[42mX");
-  EXPECT_EQ(r.Render(d.AsFrame()), "\b\x1b[5;44mX");
-  EXPECT_EQ(r.Render(a.AsFrame()), "\b\x1b[25;97mX");
-  EXPECT_EQ(r.Render(Screen().AsFrame()), "\b\x1b[40m ");
+  EXPECT_EQ(r.Render(b.AsFrame()), "\x1b[3;3H\x1b[93mX\x1b[H");
+  EXPECT_EQ(r.Render(c.AsFrame()), "\x1b[3;3H\x1b[42mX\x1b[H");
+  EXPECT_EQ(r.Render(d.AsFrame()), "\x1b[3;3H\x1b[5;44mX\x1b[H");
+  EXPECT_EQ(r.Render(a.AsFrame()), "\x1b[3;3H\x1b[25;97mX\x1b[H");
+  EXPECT_EQ(r.Render(Screen().AsFrame()), "\x1b[40m\x1b[2J");  // cheaper than going there
 }
 
 TEST(RendererTest, ColourTable) {
@@ -284,7 +285,7 @@ TEST(RendererTest, ColourTable) {
       const std::string bytes = r.Render(s.AsFrame());
       const std::string want = bg == 0 ? std::string("\x1b[") + kFg[fg] + "m#"
                                        : std::string("\x1b[") + kFg[fg] + ";" + kBg[bg] + "m#";
-      EXPECT_EQ(bytes, std::string(kClearBlack) + "\x1b[H" + want) << fg << "," << bg;
+      EXPECT_EQ(bytes, std::string(kClearBlack) + "\x1b[H" + want + "\b") << fg << "," << bg;
     }
   }
 }
@@ -298,7 +299,7 @@ TEST(RendererTest, RowChange) {
   Renderer r(Traits());
   // The unchanged blank at column 0 is cheaper to print again than to skip;
   // the bar's leading blank takes the text's pen at once.
-  EXPECT_EQ(After(r, a, b), " \x1b[37mForm Feed\x1b[21G\x1b[97;41m Line Feed ");
+  EXPECT_EQ(After(r, a, b), "\x1b[4B \x1b[37mForm Feed\x1b[21G\x1b[97;41m Line Feed \x1b[H");
 }
 
 TEST(RendererTest, EraseToLineEndWithItsBackground) {
@@ -308,11 +309,11 @@ TEST(RendererTest, EraseToLineEndWithItsBackground) {
   b.Fill(3, 5, 75, 0x1720);  // blue blanks to the end
   Renderer r(Traits());
   // The pen is already blue-backed: no SGR before EL.
-  EXPECT_EQ(After(r, a, b), "\x1b[6G\x1b[K");
+  EXPECT_EQ(After(r, a, b), "\x1b[4;6H\x1b[K\x1b[H");
 
   Screen c = b;
   c.Fill(3, 40, 40, 0x4720);  // red blanks: SGR first
-  EXPECT_EQ(r.Render(c.AsFrame()), "\x1b[41G\x1b[41m\x1b[K");
+  EXPECT_EQ(r.Render(c.AsFrame()), "\x1b[4;41H\x1b[41m\x1b[K\x1b[H");
 }
 
 TEST(RendererTest, EraseCharactersInsideARow) {
@@ -321,7 +322,7 @@ TEST(RendererTest, EraseCharactersInsideARow) {
   b = a;
   b.Fill(6, 10, 30, 0x0720);
   Renderer r(Traits());
-  EXPECT_EQ(After(r, a, b), "\x1b[11G\x1b[30X");
+  EXPECT_EQ(After(r, a, b), "\x1b[7;11H\x1b[30X\x1b[H");
 }
 
 // A list that moves a row scrolls the terminal's region and draws only the
@@ -349,13 +350,14 @@ TEST(RendererTest, AListThatMovesARowScrollsItsRegion) {
   } kCases[] = {
       // Rows 5..14 move up and a new item comes in below: black for the row
       // that opens, region rows 6..15 (1-based), scroll up, then row 15.
-      {"up", kItems, 1, 2, 16, "\x1b[40m\x1b[6;15r\x1b[S\x1b[r\x1b[15;31H\x1b[44m Item number 11 "},
+      {"up", kItems, 1, 2, 16,
+       "\x1b[40m\x1b[6;15r\x1b[S\x1b[r\x1b[15;31H\x1b[44m Item number 11 \x1b[H"},
       // The pen (grey on black) fits both the opened row and the text.
-      {"down", kLines, 5, 4, 16, "\x1b[11;18r\x1b[T\x1b[r\x1b[11HLine 4"},
+      {"down", kLines, 5, 4, 16, "\x1b[11;18r\x1b[T\x1b[r\x1b[11HLine 4\x1b[H"},
       // The Linux console has no SU: an index at the region's foot.
       {"up without SU", kItems, 1, 2, 8,
        "\x1b[40m\x1b[6;15r\x1b[15H\x1b"
-       "D\x1b[r\x1b[15;31H\x1b[44m Item number 11 "},
+       "D\x1b[r\x1b[15;31H\x1b[44m Item number 11 \x1b[H"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -367,7 +369,7 @@ TEST(RendererTest, AListThatMovesARowScrollsItsRegion) {
 TEST(RendererTest, CursorHiddenAndShown) {
   Screen s;
   Renderer r(Traits());
-  EXPECT_EQ(r.Render(s.AsFrame()), kClearBlack);
+  EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[H");  // resting top-left
   s.cursor = true;
   s.cursor_row = 24;
   s.cursor_col = 0;
@@ -375,7 +377,7 @@ TEST(RendererTest, CursorHiddenAndShown) {
   s.cursor_col = 3;
   EXPECT_EQ(r.Render(s.AsFrame()), "   ");  // printing the blanks again is cheapest
   s.cursor = false;
-  EXPECT_EQ(r.Render(s.AsFrame()), "\x1b[?25l");
+  EXPECT_EQ(r.Render(s.AsFrame()), "\x1b[?25l\x1b[H");
   EXPECT_EQ(r.Render(s.AsFrame()), "");
 }
 
@@ -384,16 +386,16 @@ TEST(RendererTest, MonochromeAttributes) {
     uint8_t attr;
     const char* bytes;  // after the clear with the terminal's colours
   } kCases[] = {
-      {0x07, "\x1b[HA"},           // normal
-      {0x0F, "\x1b[H\x1b[1mA"},    // intense
-      {0x01, "\x1b[H\x1b[4mA"},    // underline
-      {0x09, "\x1b[H\x1b[1;4mA"},  // intense underline
-      {0x70, "\x1b[H\x1b[7mA"},    // reverse
-      {0x87, "\x1b[H\x1b[5mA"},    // blink
-      {0x00, ""},                  // invisible: stays blank
-      {0x08, ""},
-      {0x80, ""},
-      {0x88, ""},
+      {0x07, "\x1b[HA\b"},           // normal
+      {0x0F, "\x1b[H\x1b[1mA\b"},    // intense
+      {0x01, "\x1b[H\x1b[4mA\b"},    // underline
+      {0x09, "\x1b[H\x1b[1;4mA\b"},  // intense underline
+      {0x70, "\x1b[H\x1b[7mA\b"},    // reverse
+      {0x87, "\x1b[H\x1b[5mA\b"},    // blink
+      {0x00, "\x1b[H"},              // invisible: stays blank
+      {0x08, "\x1b[H"},
+      {0x80, "\x1b[H"},
+      {0x88, "\x1b[H"},
   };
   for (const auto& c : kCases) {
     Screen s;
@@ -409,7 +411,7 @@ TEST(RendererTest, MonochromeAttributes) {
   s.blink = false;
   s.Text(0, 0, 0x87, "A");
   Renderer r(Traits(25, 80, 0));
-  EXPECT_EQ(r.Render(s.AsFrame()), "\x1b[?25l\x1b[m\x1b[2J\x1b[HA");
+  EXPECT_EQ(r.Render(s.AsFrame()), "\x1b[?25l\x1b[m\x1b[2J\x1b[HA\b");
 }
 
 TEST(RendererTest, EightColoursBrightAsBoldAndBlink) {
@@ -420,28 +422,28 @@ TEST(RendererTest, EightColoursBrightAsBoldAndBlink) {
   s.Text(0, 2, 0xC0, " ");  // a bright blank needs blink too
   Renderer r(Traits(25, 80, 8));
   EXPECT_EQ(r.Render(s.AsFrame()),
-            std::string(kClearBlack) + "\x1b[H\x1b[1;33;44mA\x1b[0;5;37;41mB ");
+            std::string(kClearBlack) + "\x1b[H\x1b[1;33;44mA\x1b[0;5;37;41mB \r");
 }
 
 TEST(RendererTest, AsciiFallback) {
   Screen s;
   s.Text(0, 0, 0x07, "\xDA\xC4\xBF\x10\x19\xFB\x82");
   Renderer r(Traits(25, 80, 16, false));
-  EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[H\x1b[37m+-+>vve");
+  EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[H\x1b[37m+-+>vve\r");
 }
 
 TEST(RendererTest, Utf8Glyphs) {
   Screen s;
   s.Text(0, 0, 0x07, std::string("\x00\x10\x11\x18\x19\x7F\xFB\xFF", 8));
   Renderer r(Traits());
-  EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[1;2H\x1b[37m►◄↑↓⌂√");
+  EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[1;2H\x1b[37m►◄↑↓⌂√\r");
 }
 
 TEST(RendererTest, PlacesTheCursorAfreshAfterAnEmojiCapableGlyph) {
   Screen s;
   s.Text(0, 0, 0x07, "\x03x");  // a heart, wide in some fonts
   Renderer r(Traits());
-  EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[H\x1b[37m♥\x1b[2Gx");
+  EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[H\x1b[37m♥\x1b[2Gx\r");
 }
 
 TEST(RendererTest, ClearsWhenTheScreenEmpties) {
@@ -459,7 +461,41 @@ TEST(RendererTest, NoticeOnTheLastRow) {
   const std::string msg = "80x25 needed: terminal too small";
   s.notice = msg;
   EXPECT_EQ(r.Render(s.AsFrame()), std::string(kClearBlack) + "\x1b[H\x1b[37mTop\x1b[20H\x1b[0;7m" +
-                                       msg + std::string(40 - msg.size(), ' '));
+                                       msg + std::string(40 - msg.size(), ' ') + "\x1b[H");
+}
+
+// While the PC's cursor is hidden, the terminal's rests in the top-left
+// corner after every frame: a window that shrinks then scrolls nothing (a
+// cursor left low would have xterm and st push the shell's text away).
+TEST(RendererTest, TheHiddenCursorRestsTopLeft) {
+  Screen s;
+  Renderer r(Traits());
+  tests::VtermScreen vt(25, 80);
+  const auto rests_top_left = [&] {
+    int row = -1, col = -1;
+    vt.Cursor(row, col);
+    return row == 0 && col == 0;
+  };
+  s.Text(23, 10, 0x1F, "a bar low on the screen");
+  vt.Feed(r.Render(s.AsFrame()));
+  EXPECT_TRUE(rests_top_left());
+  s.Text(24, 79, 0x4F, "Z");  // the last cell: the cursor waits to wrap there
+  vt.Feed(r.Render(s.AsFrame()));
+  EXPECT_TRUE(rests_top_left());
+  s.notice = "a notice on the last row";
+  vt.Feed(r.Render(s.AsFrame()));
+  EXPECT_TRUE(rests_top_left());
+  s.cursor = true;  // shown: where the PC has it
+  s.cursor_row = 20;
+  s.cursor_col = 5;
+  vt.Feed(r.Render(s.AsFrame()));
+  int row = -1, col = -1;
+  vt.Cursor(row, col);
+  EXPECT_EQ(row, 20);
+  EXPECT_EQ(col, 5);
+  s.cursor = false;
+  vt.Feed(r.Render(s.AsFrame()));
+  EXPECT_TRUE(rests_top_left());
 }
 
 TEST(RendererTest, LargerTerminalShowsTheScreenTopLeft) {

@@ -45,6 +45,8 @@ void Painter::ShowCursorAt(int r, int c) {
   st_.cursor_shown = 1;
 }
 
+void Painter::RestCursor() { MoveCursor(ctx_, 0, 0, st_, out_, ShownRow(0)); }
+
 void Painter::Clear(Cell blank) {
   SetPen(ctx_, blank, st_, out_);
   out_ += ansi::kClearScreen;

@@ -1,5 +1,6 @@
 // Paints one frame over what the terminal shows: a clear, scrolls, then
-// the cells that still differ row by row, then the cursor. The terminal's
+// the cells that still differ row by row, then the cursor (at the top-left
+// while hidden). The terminal's
 // state and the cells it shows are tracked as the bytes are produced.
 #pragma once
 
@@ -26,6 +27,10 @@ class Painter {
   // Sends every cell that differs from the target.
   void Diff();
   void ShowCursorAt(int r, int c);
+  // The hidden cursor moved to the top-left corner: a terminal whose window
+  // shrinks scrolls its screens to keep the cursor in view, and one resting
+  // low would push the shell's text off the main screen.
+  void RestCursor();
 
  private:
   void DiffRow(int r);

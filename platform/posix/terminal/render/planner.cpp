@@ -41,7 +41,11 @@ class FramePlanner {
     FramePaint f = Prepare(plan);
     Painter p(ctx_, f.shown.data(), f.state, f.bytes);
     p.Diff();
-    if (goal_.cursor) p.ShowCursorAt(goal_.cursor_row, goal_.cursor_col);
+    if (goal_.cursor) {
+      p.ShowCursorAt(goal_.cursor_row, goal_.cursor_col);
+    } else {
+      p.RestCursor();
+    }
     return f;
   }
 
