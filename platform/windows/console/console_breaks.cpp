@@ -53,6 +53,9 @@ BOOL WINAPI OnControl(DWORD type) {
 void InstallBreakHandler(const BreakActions& given) {
   actions = given;
   if (event == nullptr) event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // A parent that turned Ctrl-C off (a NULL handler) passed that on to us:
+  // no handler of ours would ever be called.
+  SetConsoleCtrlHandler(nullptr, FALSE);
   SetConsoleCtrlHandler(OnControl, TRUE);
 }
 

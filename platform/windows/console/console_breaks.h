@@ -20,7 +20,8 @@ struct BreakActions {
   void (*give_back)() = nullptr;
 };
 
-// Installs the handler; before that, Ctrl-C is Windows' own.
+// Installs the handler, Ctrl-C turned on again should the parent have
+// turned it off; before that, Ctrl-C is Windows' own.
 void InstallBreakHandler(const BreakActions& actions);
 // Signalled by every press; Take resets it.
 HANDLE BreakEvent();

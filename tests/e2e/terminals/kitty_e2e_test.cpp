@@ -14,26 +14,14 @@
 #include <vector>
 
 #include "tests/e2e/menu_run.h"
+#include "tests/support/x_server.h"
 
 namespace e2e {
 namespace {
 
+using tests::XServer;
+
 const MenuProgram& kProgram = kPrograms[0];
-
-bool OnPath(const std::string& binary) {
-  return std::system(("command -v " + binary + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The line of digits Xvfb -displayfd writes, once it is complete.
-std::string DisplayNumber(const std::string& out) {
-  size_t from = 0;
-  for (size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
-    std::string line = out.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
-  }
-  return "";
-}
 
 struct KittyCase {
   const char* name;
@@ -50,9 +38,10 @@ const KittyCase kCases[] = {
 class Kitty : public testing::TestWithParam<KittyCase> {
  protected:
   void SetUp() override {
-    for (const char* tool : {"kitty", "Xvfb", "xdotool"}) {
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed: real kitty not tried";
-    }
+    std::string missing;
+    if (std::system("command -v kitty >/dev/null 2>&1") != 0) missing = "kitty";
+    if (missing.empty()) XServer::Installed(missing);
+    if (!missing.empty()) GTEST_SKIP() << missing << " is not installed: real kitty not tried";
   }
 };
 
@@ -70,18 +59,10 @@ TEST_P(Kitty, KeysComeAsKeyReportsAndTheProtocolIsPopped) {
                                << "mv '" << d << "/rc.tmp' '" << d << "/rc'\n"
                                << "sleep 600\n";
 
-  // The X server picks a free display and says which. It must not reset
-  // when its last client leaves: a reset drops every connection still being
-  // set up, and xdotool's come and go while kitty connects.
-  PtyTerminal xvfb;
-  ASSERT_TRUE(xvfb.Start(
-      {"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
-  // Its own messages (a display already taken) come on the same terminal.
-  std::string number;
-  ASSERT_TRUE(
-      xvfb.WaitFor([&] { return !(number = DisplayNumber(xvfb.Output())).empty(); }, 2 * kWaitMs))
-      << xvfb.Output();
-  const std::string display = ":" + number;
+  XServer x;
+  std::string why;
+  ASSERT_TRUE(x.Start(why)) << why;
+  const std::string display = x.Environment().at("DISPLAY");
   const std::map<std::string, std::string> env = {
       {"DISPLAY", display},  {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"XDG_CONFIG_HOME", d},
       {"XDG_CACHE_HOME", d}, {"XDG_RUNTIME_DIR", d},         {"HOME", d}};
@@ -105,11 +86,8 @@ TEST_P(Kitty, KeysComeAsKeyReportsAndTheProtocolIsPopped) {
       kKittyStartMs))
       << kitty.Output();
   window = window.substr(0, window.find('\n'));
-  RunDetached({"xdotool", "windowfocus", "--sync", window}, env, kWaitMs);
   kitty.Settle(300, kWaitMs);  // the first screen drawn in full
-  for (const std::string& key : c.keys) {
-    RunDetached({"xdotool", "key", "--delay", "50", key}, env, kWaitMs);
-  }
+  x.Keys(window, c.keys);
   ASSERT_TRUE(kitty.WaitFor([&] { return FileExists(d + "/rc"); }, kKittyStartMs))
       << kitty.Output();
   EXPECT_EQ(ReadFile(d + "/rc"), std::to_string(c.code) + "\n");

@@ -18,6 +18,7 @@
 
 #include "tests/e2e/menu_run.h"
 #include "tests/support/print_servers.h"
+#include "tests/windows/e2e/wine_paths.h"
 
 namespace e2e {
 namespace {
@@ -29,19 +30,6 @@ const MenuProgram& kP2200 = kPrograms[0];
 constexpr int kArrivalMs = 15000;
 // Wine's own start-up comes before the first frame.
 constexpr int kStartMs = 20000;
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// "Z:\tmp\x" for "/tmp/x": the path as the Windows program names it.
-std::string WindowsPath(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return "Z:" + path;
-}
 
 std::string EveryEntry(const CommandCatalogue& c) {
   std::string bytes;

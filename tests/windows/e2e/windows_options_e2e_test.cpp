@@ -11,17 +11,13 @@
 #include <vector>
 
 #include "tests/e2e/menu_run.h"
+#include "tests/windows/e2e/wine_paths.h"
 
 namespace e2e {
 namespace {
 
 // Wine's own start-up comes before the answer.
 constexpr int kStartMs = 20000;
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
 
 // A run of the program's options in a new session with no terminal, LPT1
 // naming a file that must never be made.

@@ -1,0 +1,113 @@
+// The Windows programs in wine's own console window, as a user meets them
+// when a program is started from Explorer or from a console window: on a
+// private X server, keys typed and the window resized through it. What the
+// window shows is read by the console driver (tests/windows/console_driver)
+// where a parent shares the console; the program's own console is seen by
+// its title. Wine's windows go to the X server its prefix first met, so the
+// group has an X server and a prefix of its own. Skipped, saying so, where
+// Xvfb or xdotool is not installed.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/menu_run.h"
+#include "tests/support/x_server.h"
+#include "tests/windows/e2e/wine_paths.h"
+
+namespace e2e {
+namespace {
+
+using namespace tests;
+
+const MenuProgram& kP2200 = kPrograms[0];
+// Wine's start-up, and its console window's, come before the first frame.
+constexpr int kStartMs = 20000;
+
+class ConsoleWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string missing;
+    if (!XServer::Installed(missing)) {
+      skipped_ = missing + " is not installed";
+      return;
+    }
+    x_ = new XServer;
+    prefix_ = new TempDir;
+    if (!x_->Start(failed_)) return;
+    const DetachedRun boot = RunDetached({"wineboot", "-i"}, Wine(), 6 * kStartMs);
+    if (!boot.ending.exited || boot.ending.code != 0) failed_ = "wineboot failed: " + boot.err;
+  }
+  static void TearDownTestSuite() {
+    if (prefix_ != nullptr) RunDetached({"wineserver", "-k"}, Wine(), kStartMs);
+    delete prefix_;
+    delete x_;
+  }
+  static std::map<std::string, std::string> Wine() {
+    return {{"WINEPREFIX", prefix_->Path() + "/prefix"},
+            {"WINEDEBUG", "-all"},
+            {"DISPLAY", x_->Environment().at("DISPLAY")}};
+  }
+  void SetUp() override {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    ASSERT_TRUE(failed_.empty()) << failed_;
+    screen_ = dir_.Path() + "/screen.txt";
+  }
+
+  // `argv` (Windows paths) in a console window of its own, as Explorer
+  // starts a program; `start /wait` ends with its exit code.
+  bool Start(const std::vector<std::string>& argv, std::map<std::string, std::string> env = {}) {
+    RunOptions options;
+    options.env = std::move(env);
+    for (const auto& [name, value] : Wine()) options.env[name] = value;
+    if (options.env.count("LPT1") == 0) options.env["LPT1"] = WindowsPath(dir_.Path() + "/out");
+    std::vector<std::string> command = {Env("WINE"), "start", "/wait"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    return start_.Start(command, options);
+  }
+  // The program in a console window of the driver's, which reads it.
+  bool StartDriven(const std::vector<std::string>& driver_options,
+                   std::map<std::string, std::string> env = {}) {
+    std::vector<std::string> argv = {WindowsPath(Env("CONSOLE_DRIVER"))};
+    argv.insert(argv.end(), driver_options.begin(), driver_options.end());
+    argv.push_back(WindowsPath(screen_));
+    argv.push_back(WindowsPath(kP2200.path));
+    return Start(argv, std::move(env));
+  }
+  // What the driver's console window shows, with "exit N" once the program
+  // has ended.
+  std::string Screen() const { return ReadFile(screen_); }
+  bool WaitForScreen(const std::string& text, int timeout_ms = kStartMs) {
+    return start_.WaitFor([&] { return Screen().find(text) != std::string::npos; }, timeout_ms);
+  }
+  std::string WaitForWindow(const std::string& name) {
+    std::string window;
+    start_.WaitFor([&] { return !(window = x_->FindWindow(name)).empty(); }, kStartMs);
+    return window;
+  }
+
+  static inline XServer* x_ = nullptr;
+  static inline TempDir* prefix_ = nullptr;
+  static inline std::string skipped_, failed_;
+  TempDir dir_;
+  std::string screen_;
+  PtyTerminal start_;  // wine's start, waiting for the program
+};
+
+TEST_F(ConsoleWindow, CtrlCWorksFromAParentThatTurnedItOff) {
+  ASSERT_TRUE(StartDriven({"--ctrl-c-off"}));
+  ASSERT_TRUE(WaitForScreen(kP2200.title)) << Screen() << start_.Output();
+  const std::string window = WaitForWindow("console_driver");
+  ASSERT_FALSE(window.empty());
+  x_->Keys(window, {"space", "ctrl+c"});
+  ASSERT_TRUE(WaitForScreen("exit ")) << Screen();
+  EXPECT_NE(Screen().find("^C"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("exit 255"), std::string::npos) << Screen();
+  ASSERT_TRUE(start_.WaitForEnd(kStartMs));
+  EXPECT_EQ(start_.End().code, 255);
+  EXPECT_EQ(ReadFile(dir_.Path() + "/out"), "");
+}
+
+}  // namespace
+}  // namespace e2e
