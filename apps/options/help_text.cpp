@@ -8,7 +8,7 @@ namespace options {
 namespace {
 
 // @NAME@, @MODEL@ and @COUNT@ are filled in.
-constexpr std::string_view kHelp = R"(Usage: @NAME@ [--help | --version | --list]
+constexpr std::string_view kHelp = R"(Usage: @NAME@ [--help | --version | --list | --ports]
 Shows the @COUNT@ control commands of the @MODEL@ dot-matrix printer in a
 full-screen list. The bytes of every tagged command are sent, in list order,
 to the printer device LPT1 when the list ends.
@@ -16,6 +16,7 @@ to the printer device LPT1 when the list ends.
   --help     show this help and exit
   --version  show the version and exit
   --list     show every command: number, label, bytes in hex (tab-separated)
+  --ports    show where LPT1 can go on this machine, and what is known of each
 
 Keys: Up/Down move, PgUp/PgDn a page, Home/End first/last, Space tags,
 Enter tags and sends, Esc sends what is tagged, Ctrl-C stops and sends nothing.

@@ -1,6 +1,6 @@
 // What the programs' options need of the host they run on, supplied by each
-// host's main: how text from outside may be shown there, and the host's own
-// part of --help.
+// host's main: how text from outside may be shown there, the host's own
+// part of --help, and where LPT1 can go there.
 #pragma once
 
 #include <string>
@@ -17,6 +17,11 @@ class HostServices {
   // settings, the exit status, where more is said. @NAME@ stands for the
   // program's name.
   virtual std::string_view HelpHost() const = 0;
+  // Where LPT1 can go on this machine, for --ports: one place a line, the
+  // value for LPT1, a tab and what is known of it; when nothing is found,
+  // words that say so and where the README tells how to connect a printer.
+  // `program` names the program in them.
+  virtual std::string Ports(const std::string& program) const = 0;
   // Whether "/?" asks for the help, as Windows programs take it.
   virtual bool SlashHelp() const { return false; }
 

@@ -31,6 +31,7 @@ const Option kOptions[] = {
                      const HostServices&) { return p.name + " " + PRINTERMENU_VERSION + "\n"; }},
     {"--list", [](const Program& p,
                   const HostServices&) { return catalogue_file::CatalogueText(*p.catalogue); }},
+    {"--ports", [](const Program& p, const HostServices& host) { return host.Ports(p.name); }},
 };
 
 const Option* FindOption(std::string_view arg, const HostServices& host) {

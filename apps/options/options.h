@@ -1,5 +1,5 @@
 // The programs' command line, the same on every host that has one: --help,
-// --version and --list, answered before any screen, setting or device is
+// --version, --list and --ports, answered before any screen, setting or device is
 // touched, and the refusal of anything else.
 #pragma once
 

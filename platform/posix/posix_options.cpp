@@ -1,13 +1,16 @@
 #include "platform/posix/posix_options.h"
 
 #include "platform/machine/notice_text.h"
+#include "platform/posix/lpt1/ports_list.h"
 #include "platform/posix/terminal/terminal_caps.h"
 
 namespace vpc {
 namespace {
 
 constexpr std::string_view kHelpHost =
-    R"(LPT1 (environment) says where the bytes go; default /dev/lp0:
+    R"(LPT1 (environment) says where the bytes go (--ports lists the printers
+here); default /dev/lp0 when it exists, else the one /dev/usb/lp* when there
+is exactly one, else /dev/lp0:
   /dev/usb/lp0, /dev/lp0  a printer device
   FILE                    a regular file, which receives the bytes
   cups:QUEUE, cups:       a CUPS queue (raw), or CUPS's default destination
@@ -36,5 +39,9 @@ std::string PosixOptions::Shown(std::string_view text) const {
 }
 
 std::string_view PosixOptions::HelpHost() const { return kHelpHost; }
+
+std::string PosixOptions::Ports(const std::string& program) const {
+  return ListPorts(program, LocaleIsUtf8());
+}
 
 }  // namespace vpc

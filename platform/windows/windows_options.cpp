@@ -1,12 +1,14 @@
 #include "platform/windows/windows_options.h"
 
 #include "platform/machine/notice_text.h"
+#include "platform/windows/lpt1/ports_list.h"
 
 namespace winpc {
 namespace {
 
 constexpr std::string_view kHelpHost =
-    R"(LPT1 (environment) says where the bytes go; default \\.\LPT1:
+    R"(LPT1 (environment) says where the bytes go (--ports lists the printers
+here); default \\.\LPT1:
   \\.\LPT1, \\.\COM1, FILE  a port, a printer port's name or a file
   printer:NAME, printer:    a Windows printer queue (one RAW job), or the
                             default printer
@@ -35,5 +37,9 @@ std::string WindowsOptions::Shown(std::string_view text) const {
 }
 
 std::string_view WindowsOptions::HelpHost() const { return kHelpHost; }
+
+std::string WindowsOptions::Ports(const std::string& program) const {
+  return PortsText(FindSpoolerPorts(), program);
+}
 
 }  // namespace winpc

@@ -1,5 +1,6 @@
 // What the programs' options (apps/options) get from the Windows host: text
-// shown as the console's notices are, this host's part of --help, and "/?".
+// shown as the console's notices are, this host's part of --help, "/?", and
+// where LPT1 can go here (lpt1/ports_list.h).
 #pragma once
 
 #include "apps/options/host_services.h"
@@ -10,6 +11,7 @@ class WindowsOptions : public options::HostServices {
  public:
   std::string Shown(std::string_view text) const override;
   std::string_view HelpHost() const override;
+  std::string Ports(const std::string& program) const override;
   bool SlashHelp() const override { return true; }
 };
 

@@ -36,9 +36,8 @@ TEST(PortsText, OneLineEachValueThenWhatIsKnown) {
   EXPECT_EQ(PortsText({}, none, "kx1180menu"),
             "CUPS queues cannot be listed: the CUPS scheduler (/run/cups/cups.sock) cannot be "
             "reached\n"
-            "No printer found: no printer device (/dev/lp*, /dev/usb/lp*) and no CUPS queue. "
-            "\"Connecting your printer\" in the README (and man kx1180menu) says how to connect "
-            "one.\n");
+            "No printer found: no printer device (/dev/lp*, /dev/usb/lp*), no CUPS queue.\n"
+            "How to connect one: \"Connecting your printer\" in the README, or man kx1180menu.\n");
   // A device alone is something found.
   EXPECT_EQ(PortsText({parallel}, none, "p2200menu"),
             "/dev/lp0\tparallel port EPSON LQ-2090; you may write to it\n"

@@ -33,9 +33,9 @@ std::string PortsText(const std::vector<PrinterDevice>& devices, const CupsQueue
   if (!cups.trouble.empty()) text += "CUPS queues cannot be listed: " + cups.trouble + "\n";
   if (devices.empty() && cups.queues.empty()) {
     text +=
-        "No printer found: no printer device (/dev/lp*, /dev/usb/lp*) and no CUPS queue. "
-        "\"Connecting your printer\" in the README (and man " +
-        program + ") says how to connect one.\n";
+        "No printer found: no printer device (/dev/lp*, /dev/usb/lp*), no CUPS queue.\n"
+        "How to connect one: \"Connecting your printer\" in the README, or man " +
+        program + ".\n";
   }
   return text;
 }

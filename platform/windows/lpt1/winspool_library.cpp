@@ -23,7 +23,9 @@ const Winspool* LoadWinspool() {
            Find(library, "WritePrinter", f.WritePrinter) &&
            Find(library, "EndDocPrinter", f.EndDocPrinter) &&
            Find(library, "AbortPrinter", f.AbortPrinter) &&
-           Find(library, "GetDefaultPrinterW", f.GetDefaultPrinterW);
+           Find(library, "GetDefaultPrinterW", f.GetDefaultPrinterW) &&
+           Find(library, "EnumPrintersW", f.EnumPrintersW) &&
+           Find(library, "EnumPortsW", f.EnumPortsW);
   }();
   return loaded ? &functions : nullptr;
 }

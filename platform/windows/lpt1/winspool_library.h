@@ -1,5 +1,6 @@
 // The spooler's functions, from WINSPOOL.DRV loaded when LPT1 first names a
-// printer queue: a run to any other form never loads the spooler.
+// printer queue (or --ports lists them): a run to any other form never loads
+// the spooler.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,8 @@ struct Winspool {
   decltype(&::EndDocPrinter) EndDocPrinter = nullptr;
   decltype(&::AbortPrinter) AbortPrinter = nullptr;
   decltype(&::GetDefaultPrinterW) GetDefaultPrinterW = nullptr;
+  decltype(&::EnumPrintersW) EnumPrintersW = nullptr;
+  decltype(&::EnumPortsW) EnumPortsW = nullptr;
 };
 
 // The functions, or null when the spooler cannot be loaded.
