@@ -18,7 +18,7 @@
 #include "platform/windows/console/console_input.h"
 #include "platform/windows/console/console_screen.h"
 #include "platform/windows/console/windows_host.h"
-#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/ports.h"
 #include "platform/windows/lpt1/windows_lpt1.h"
 #include "platform/windows/windows_options.h"
 

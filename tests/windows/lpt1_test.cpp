@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/windows/lpt1/lpt1_forms.h"
 #include "platform/windows/lpt1/lpt1_wait.h"
+#include "platform/windows/lpt1/ports.h"
 #include "platform/windows/lpt1/windows_errors.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // Ctrl-C ends it at once.
 #include <windows.h>
 
-#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/ports.h"
 #include "platform/windows/lpt1/windows_errors.h"
 
 namespace winpc {

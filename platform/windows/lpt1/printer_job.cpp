@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/ports.h"
 #include "platform/windows/lpt1/windows_errors.h"
 #include "platform/windows/lpt1/winspool_library.h"
 

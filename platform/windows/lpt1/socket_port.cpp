@@ -7,7 +7,7 @@
 #include <ws2tcpip.h>
 
 #include "platform/machine/dos_error_numbers.h"
-#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/ports.h"
 #include "platform/windows/lpt1/windows_errors.h"
 
 namespace winpc {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/machine/dos_error_numbers.h"
-#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/ports.h"
 
 namespace winpc {
 

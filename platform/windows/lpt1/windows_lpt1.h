@@ -1,5 +1,5 @@
 // LPT1 on a Windows host: the variable LPT1 names where it goes (the real
-// device, \\.\LPT1, when it is unset or empty), in the forms lpt1_forms.h
+// device, \\.\LPT1, when it is unset or empty), in the forms ports.h
 // lists; every wait through one LptWait, bounded by the LPT1 timeout and
 // ended by the Ctrl-C handler's event.
 #pragma once

@@ -1,4 +1,4 @@
-#include "platform/windows/lpt1/lpt1_forms.h"
+#include "platform/windows/lpt1/ports.h"
 
 #include <windows.h>
 
