@@ -37,33 +37,6 @@ TEST(WindowsErrors, EachCodeItsDosNumber) {
   }
 }
 
-TEST(Lpt1Forms, TheTextPicksTheForm) {
-  using winpc::Lpt1Form;
-  struct Case {
-    const char* text;
-    Lpt1Form form;
-    const char* target;
-  };
-  const Case cases[] = {
-      {"\\\\.\\LPT1", Lpt1Form::kPath, "\\\\.\\LPT1"},
-      {"C:\\out.prn", Lpt1Form::kPath, "C:\\out.prn"},
-      {"printer:Epson", Lpt1Form::kPrinter, "Epson"},
-      {"printer:", Lpt1Form::kPrinter, ""},
-      {"socket://10.0.0.5:9101", Lpt1Form::kSocket, "10.0.0.5:9101"},
-      {"|copy con prn", Lpt1Form::kCommand, "copy con prn"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const winpc::Lpt1Name name = winpc::ParseLpt1(c.text);
-    EXPECT_EQ(name.form, c.form);
-    EXPECT_EQ(name.target, c.target);
-  }
-  for (const char* misspelt : {"PRINTER:x", " printer:", "Socket://h", " |lp"}) {
-    EXPECT_TRUE(winpc::LooksLikeAForm(misspelt)) << misspelt;
-  }
-  EXPECT_FALSE(winpc::LooksLikeAForm("printers.txt"));
-}
-
 std::string TempPath(const char* name) {
   char dir[MAX_PATH];
   GetTempPathA(MAX_PATH, dir);
@@ -259,7 +232,7 @@ class Listener {
     closesocket(listener_);
     if (thread_.joinable()) thread_.join();
   }
-  int Port() const { return port_; }
+  uint16_t Port() const { return port_; }
   std::string Bytes() {
     thread_.join();
     return bytes_;
@@ -267,7 +240,7 @@ class Listener {
 
  private:
   SOCKET listener_;
-  int port_ = 0;
+  uint16_t port_ = 0;
   std::thread thread_;
   std::string bytes_;
 };
@@ -275,8 +248,7 @@ class Listener {
 TEST(SocketPort, EveryByteReachesThePrinter) {
   Listener printer;
   LptWait wait(30, nullptr);
-  winpc::DestinationOpening opened =
-      winpc::OpenSocketPort("127.0.0.1:" + std::to_string(printer.Port()), wait);
+  winpc::DestinationOpening opened = winpc::OpenSocketPort({"127.0.0.1", printer.Port()}, wait);
   ASSERT_TRUE(opened.destination) << opened.fault.reason;
   EXPECT_FALSE(Send(*opened.destination, kEntry).Failed());
   EXPECT_FALSE(Send(*opened.destination, kEntry).Failed());
@@ -286,14 +258,13 @@ TEST(SocketPort, EveryByteReachesThePrinter) {
 }
 
 TEST(SocketPort, NoPrinterListeningIsNotReady) {
-  int port;
+  uint16_t port;
   {
     Listener gone;  // a port that was free a moment ago
     port = gone.Port();
   }
   LptWait wait(30, nullptr);
-  winpc::DestinationOpening opened =
-      winpc::OpenSocketPort("127.0.0.1:" + std::to_string(port), wait);
+  winpc::DestinationOpening opened = winpc::OpenSocketPort({"127.0.0.1", port}, wait);
   ASSERT_TRUE(opened.destination) << opened.fault.reason;
   EXPECT_EQ(Send(*opened.destination, kEntry).dos_error, 152);
 }

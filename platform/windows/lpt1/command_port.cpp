@@ -70,13 +70,13 @@ class CommandPort : public Destination {
       if (!WriteFile(input_, data, want, &taken, &op)) {
         const DWORD err = GetLastError();
         if (err != ERROR_IO_PENDING) return Refused(err);
-        const LptWait::Result waited = wait_.For(done_, kNoLimit, true);
-        if (waited != LptWait::Result::kReady) CancelIoEx(input_, &op);
+        const WaitResult waited = wait_.For(done_, {});
+        if (waited != WaitResult::kReady) CancelIoEx(input_, &op);
         const bool ok = GetOverlappedResult(input_, &op, &taken, TRUE);
         const DWORD result_err = ok ? 0 : GetLastError();
-        if (waited == LptWait::Result::kBroken) return Fault::Stopped();
-        if (waited == LptWait::Result::kTimedOut && taken == 0) {
-          return {DosSendError(WAIT_TIMEOUT), wait_.TimeoutReason()};
+        if (waited == WaitResult::kBroken) return Fault::Stopped();
+        if (waited == WaitResult::kTimedOut && taken == 0) {
+          return wait_.TimeoutFault();
         }
         if (!ok && result_err != ERROR_OPERATION_ABORTED) return Refused(result_err);
       }
@@ -91,10 +91,10 @@ class CommandPort : public Destination {
     if (process_ == nullptr) return {};
     CloseHandle(input_);
     input_ = nullptr;
-    switch (wait_.For(process_, kNoLimit, false)) {
-      case LptWait::Result::kReady:
+    switch (wait_.For(process_, {.progress = false})) {
+      case WaitResult::kReady:
         break;
-      case LptWait::Result::kBroken:
+      case WaitResult::kBroken:
         Kill();
         return Fault::Stopped();
       default:
@@ -232,12 +232,7 @@ class CommandPort : public Destination {
 
 DestinationOpening OpenCommandPort(const std::string& command, LptWait& wait, std::string& output) {
   DestinationOpening result;
-  if (command.find_first_not_of(" \t") == std::string::npos) {
-    result.fault = {vpc::dos_error::kFileNotFound, "no command after |"};
-    return result;
-  }
   result.destination = std::make_unique<CommandPort>(command, wait, output);
-  result.finish_waits = true;
   return result;
 }
 

@@ -60,15 +60,15 @@ class PathPort : public Destination {
     if (WriteFile(file_, data, want, &taken, &op)) return {};
     const DWORD err = GetLastError();
     if (err != ERROR_IO_PENDING) return SendFault(err);
-    const LptWait::Result waited = wait_.For(done_, kNoLimit, true);
-    if (waited != LptWait::Result::kReady) CancelIoEx(file_, &op);
+    const WaitResult waited = wait_.For(done_, {});
+    if (waited != WaitResult::kReady) CancelIoEx(file_, &op);
     const bool ok = GetOverlappedResult(file_, &op, &taken, TRUE);
     const DWORD result_err = ok ? 0 : GetLastError();
-    if (waited == LptWait::Result::kBroken) return Fault::Stopped();
-    if (waited == LptWait::Result::kTimedOut && taken == 0) {
-      return {DosSendError(WAIT_TIMEOUT), wait_.TimeoutReason()};
+    if (waited == WaitResult::kBroken) return Fault::Stopped();
+    if (waited == WaitResult::kTimedOut && taken == 0) {
+      return wait_.TimeoutFault();
     }
-    if (waited == LptWait::Result::kFailed) return SendFault(GetLastError());
+    if (waited == WaitResult::kFailed) return SendFault(GetLastError());
     if (!ok && result_err != ERROR_OPERATION_ABORTED) return SendFault(result_err);
     return {};
   }

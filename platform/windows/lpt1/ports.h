@@ -1,5 +1,6 @@
-// The Windows forms of LPT1 behind one Destination each, and what they
-// share: the wait, the faults of a send.
+// The Windows openers of LPT1's forms (platform/machine/lpt1_forms.h), one
+// Destination each, opened once the text has passed the machine's checks,
+// and what they share: the wait, the faults of a send.
 //
 //   a path            a device (\\.\LPT1, \\.\COM1, a USB printer port) or a
 //                     file, created when missing and emptied at the first write
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "platform/machine/host.h"
+#include "platform/machine/lpt1_forms.h"  // SocketAddress
 #include "platform/windows/lpt1/lpt1_wait.h"
 
 namespace winpc {
@@ -21,22 +23,10 @@ using vpc::Destination;
 using vpc::DestinationOpening;
 using vpc::Fault;
 
-enum class Lpt1Form { kPath, kPrinter, kSocket, kCommand };
-
-struct Lpt1Name {
-  Lpt1Form form = Lpt1Form::kPath;
-  std::string target;  // the path, the queue ("" for the default), HOST[:PORT], the command
-};
-
-Lpt1Name ParseLpt1(const std::string& lpt1);
-// A path that a form's prefix begins once case and blanks are put aside
-// ("PRINTER:x", " |lp"): a misspelt form, refused.
-bool LooksLikeAForm(const std::string& path);
-
 DestinationOpening OpenPathPort(const std::string& path, LptWait& wait);
 DestinationOpening OpenPrinterJob(const std::string& queue, const std::string& title,
                                   LptWait& wait);
-DestinationOpening OpenSocketPort(const std::string& address, LptWait& wait);
+DestinationOpening OpenSocketPort(const vpc::SocketAddress& address, LptWait& wait);
 // What the command writes goes to `output`, which must outlive it.
 DestinationOpening OpenCommandPort(const std::string& command, LptWait& wait, std::string& output);
 

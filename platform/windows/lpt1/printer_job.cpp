@@ -100,7 +100,6 @@ DestinationOpening OpenPrinterJob(const std::string& queue, const std::string& t
     return result;
   }
   result.destination = std::make_unique<PrinterJob>(*spooler, printer, Wide(title), wait);
-  result.finish_waits = true;
   return result;
 }
 

@@ -1,8 +1,7 @@
-// LPT1 as a printer on the network (socket://HOST[:PORT], port 9100): the
-// host looked up when DOS opens LPT1, connected at the first send, every
-// byte sent through the wait; a normal end closes our side and waits, for
-// a limit of its own, for the printer to close its own; any other end
-// closes at once, without a clean finish.
+// LPT1 as a printer on the network (socket://HOST[:PORT], the address as the
+// machine's forms took it apart): the host looked up when DOS opens LPT1, connected at the first
+// send, every byte sent through the wait; a normal end closes our side and waits, for a limit of
+// its own, for the printer to close its own; any other end closes at once, without a clean finish.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -13,7 +12,6 @@
 namespace winpc {
 namespace {
 
-constexpr const char* kDefaultPort = "9100";
 constexpr int kCloseWaitMs = 10000;
 
 bool StartWinsock() {
@@ -55,7 +53,7 @@ class SocketPort : public Destination {
       }
       const int err = WSAGetLastError();
       if (err != WSAEWOULDBLOCK) return SendFault(static_cast<unsigned long>(err));
-      const Fault waited = WaitFor(FD_WRITE_BIT, kNoLimit, true);
+      const Fault waited = WaitFor(FD_WRITE_BIT, {});
       if (waited.Failed()) return waited;
     }
     return {};
@@ -74,7 +72,7 @@ class SocketPort : public Destination {
       if (err != WSAEWOULDBLOCK) {
         return err == WSAECONNRESET ? Fault{} : SendFault(static_cast<unsigned long>(err));
       }
-      const Fault waited = WaitFor(FD_CLOSE_BIT, kCloseWaitMs, false);
+      const Fault waited = WaitFor(FD_CLOSE_BIT, {.limit_ms = kCloseWaitMs, .progress = false});
       if (waited.stopped) return waited;
       if (waited.Failed()) return {};  // took too long to close: what was sent is there
     }
@@ -102,7 +100,7 @@ class SocketPort : public Destination {
       if (connect(socket_, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0) return {};
       last = WSAGetLastError();
       if (last == WSAEWOULDBLOCK) {
-        const Fault waited = WaitFor(FD_CONNECT_BIT, kNoLimit, true, vpc::Holding::kConnect);
+        const Fault waited = WaitFor(FD_CONNECT_BIT, {.what = vpc::Holding::kConnect});
         if (waited.stopped) return waited;
         if (!waited.Failed()) return {};
         closesocket(socket_);
@@ -116,7 +114,7 @@ class SocketPort : public Destination {
   }
 
   // Until the socket reports `bit`; its error, if it brings one.
-  Fault WaitFor(int bit, int limit_ms, bool progress, vpc::Holding what = vpc::Holding::kBytes) {
+  Fault WaitFor(int bit, const vpc::WaitFor& wait) {
     for (;;) {
       WSANETWORKEVENTS events{};
       if (WSAEnumNetworkEvents(socket_, event_, &events) == 0) {
@@ -140,17 +138,15 @@ class SocketPort : public Destination {
         seen_ &= ~FD_READ;
         return {};
       }
-      switch (wait_.For(event_, limit_ms, progress, what)) {
-        case LptWait::Result::kReady:
+      switch (wait_.For(event_, wait)) {
+        case WaitResult::kReady:
           continue;
-        case LptWait::Result::kBroken:
+        case WaitResult::kBroken:
           return Fault::Stopped();
-        case LptWait::Result::kTimedOut:
-          if (progress && wait_.TimedOut()) {
-            return {DosSendError(WSAETIMEDOUT), wait_.TimeoutReason()};
-          }
+        case WaitResult::kTimedOut:
+          if (wait.progress && wait_.TimedOut()) return wait_.TimeoutFault();
           return {DosSendError(WSAETIMEDOUT), "no answer"};
-        case LptWait::Result::kFailed:
+        case WaitResult::kFailed:
           return SendFault(GetLastError());
       }
     }
@@ -165,26 +161,8 @@ class SocketPort : public Destination {
 
 }  // namespace
 
-DestinationOpening OpenSocketPort(const std::string& address, LptWait& wait) {
+DestinationOpening OpenSocketPort(const vpc::SocketAddress& address, LptWait& wait) {
   DestinationOpening result;
-  std::string host = address;
-  std::string port = kDefaultPort;
-  // HOST:PORT, [V6]:PORT or [V6]
-  if (!host.empty() && host.front() == '[') {
-    const size_t close = host.find(']');
-    if (close != std::string::npos) {
-      if (close + 1 < host.size() && host[close + 1] == ':') port = host.substr(close + 2);
-      host = host.substr(1, close - 1);
-    }
-  } else if (const size_t colon = host.rfind(':');
-             colon != std::string::npos && host.find(':') == colon) {
-    port = host.substr(colon + 1);
-    host = host.substr(0, colon);
-  }
-  if (host.empty() || port.empty()) {
-    result.fault = {vpc::dos_error::kFileNotFound, "no printer named: socket://HOST[:PORT]"};
-    return result;
-  }
   if (!StartWinsock()) {
     result.fault = {vpc::dos_error::kGeneralFailure, "no network (Winsock did not start)"};
     return result;
@@ -193,15 +171,16 @@ DestinationOpening OpenSocketPort(const std::string& address, LptWait& wait) {
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
+  hints.ai_flags = address.numeric ? AI_NUMERICHOST : 0;
   addrinfo* found = nullptr;
-  const int err = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
+  const int err =
+      getaddrinfo(address.host.c_str(), std::to_string(address.port).c_str(), &hints, &found);
   if (err != 0) {
     result.fault = {DosOpenError(static_cast<unsigned long>(err)),
                     ErrorText(static_cast<unsigned long>(err))};
     return result;
   }
   result.destination = std::make_unique<SocketPort>(found, wait);
-  result.finish_waits = true;
   return result;
 }
 

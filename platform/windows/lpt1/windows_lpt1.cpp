@@ -2,10 +2,38 @@
 
 #include <cstdlib>
 
-#include "platform/machine/dos_error_numbers.h"
+#include "platform/machine/lpt1_forms.h"
 #include "platform/windows/lpt1/ports.h"
 
 namespace winpc {
+namespace {
+
+// The Windows openers of LPT1's forms, their waits through one LptWait.
+class WindowsOpeners : public vpc::Lpt1Openers {
+ public:
+  WindowsOpeners(const std::string& program, LptWait& wait, std::string& kept)
+      : program_(program), wait_(wait), kept_(kept) {}
+
+  DestinationOpening OpenPath(const std::string& path) override {
+    return OpenPathPort(path, wait_);
+  }
+  DestinationOpening OpenQueue(const std::string& queue) override {
+    return OpenPrinterJob(queue, program_, wait_);
+  }
+  DestinationOpening OpenSocket(const vpc::SocketAddress& address) override {
+    return OpenSocketPort(address, wait_);
+  }
+  DestinationOpening OpenCommand(const std::string& command) override {
+    return OpenCommandPort(command, wait_, kept_);
+  }
+
+ private:
+  const std::string& program_;
+  LptWait& wait_;
+  std::string& kept_;
+};
+
+}  // namespace
 
 WindowsLpt1::WindowsLpt1(int timeout_s, std::string program, HANDLE break_event)
     : program_(std::move(program)), wait_(timeout_s, break_event) {}
@@ -17,25 +45,8 @@ std::string WindowsLpt1::Lpt1Path() {
 
 vpc::DestinationOpening WindowsLpt1::OpenLpt1(const std::string& lpt1, vpc::Lpt1Waits& waits) {
   wait_.Use(&waits);
-  const Lpt1Name name = ParseLpt1(lpt1);
-  switch (name.form) {
-    case Lpt1Form::kPrinter:
-      return OpenPrinterJob(name.target, program_, wait_);
-    case Lpt1Form::kSocket:
-      return OpenSocketPort(name.target, wait_);
-    case Lpt1Form::kCommand:
-      return OpenCommandPort(name.target, wait_, kept_);
-    case Lpt1Form::kPath:
-      break;
-  }
-  if (LooksLikeAForm(name.target)) {
-    vpc::DestinationOpening refused;
-    refused.fault = {vpc::dos_error::kFileNotFound,
-                     "not a form LPT1 knows (printer:, socket:// and | are written so, in lower "
-                     "case, at the start); a file of that name is written .\\NAME"};
-    return refused;
-  }
-  return OpenPathPort(name.target, wait_);
+  WindowsOpeners openers(program_, wait_, kept_);
+  return vpc::OpenLpt1Form(lpt1, vpc::HostKind::kWindows, openers);
 }
 
 }  // namespace winpc

@@ -372,6 +372,33 @@ TEST(NetworkPrinter, NoOneListeningIsNotReady) {
   EXPECT_EQ(After(run).rfind("Runtime error 152 at 0001:4000.\r", 0), 0u) << After(run);
 }
 
+// What cannot be a printer's address, or names a printer in a form LPT1 does
+// not know, is refused when LPT1 is opened, with 2 and the words the POSIX
+// programs use: nothing is sent anywhere.
+TEST(NetworkPrinter, AnAddressOrAFormThatCannotBeIsRefusedWith2) {
+  struct Case {
+    const char* lpt1;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"socket://127.0.0.1:99999", "not a port number: 99999"},
+      {"socket://127.0.0.1:0", "not a port number: 0"},
+      {"socket://127.0.0.1:abc", "not a port number: abc"},
+      {"ipp://127.0.0.1/ipp/print", "not a form LPT1 knows"},  // the console wraps the rest
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lpt1);
+    WineRun run(kP2200, c.lpt1);
+    ASSERT_TRUE(run.Ready());
+    ASSERT_TRUE(run.Finish(kEnter));
+    EXPECT_EQ(run.pty.End().code, 2) << After(run);
+    EXPECT_EQ(After(run).rfind("Runtime error 002 at 0001:3C00.\r", 0), 0u) << After(run);
+    EXPECT_NE(After(run).find(std::string("p2200menu: LPT1 (") + c.lpt1 + "): " + c.words),
+              std::string::npos)
+        << After(run);
+  }
+}
+
 TEST(Command, EveryEntryOnItsInputAndItsOutputShownAtTheEnd) {
   TempDir dir;
   const std::string out = dir.Path() + "/command.out";
