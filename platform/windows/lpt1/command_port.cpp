@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/machine/dos_error_numbers.h"
+#include "platform/windows/lpt1/overlapped_write.h"
 #include "platform/windows/lpt1/ports.h"
 #include "platform/windows/lpt1/windows_errors.h"
 
@@ -44,13 +45,8 @@ void Untrack(HANDLE job) {
 class CommandPort : public Destination {
  public:
   CommandPort(std::string command, LptWait& wait, std::string& output)
-      : command_(std::move(command)), wait_(wait), output_(output) {
-    done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  }
-  ~CommandPort() override {
-    Kill();
-    CloseHandle(done_);
-  }
+      : command_(std::move(command)), wait_(wait), output_(output) {}
+  ~CommandPort() override { Kill(); }
   CommandPort(const CommandPort&) = delete;
   CommandPort& operator=(const CommandPort&) = delete;
 
@@ -61,30 +57,7 @@ class CommandPort : public Destination {
       const Fault started = Start();
       if (started.Failed()) return started;
     }
-    while (size > 0) {
-      OVERLAPPED op{};
-      op.hEvent = done_;
-      ResetEvent(done_);
-      DWORD taken = 0;
-      const DWORD want = size > kPipeBuffer ? kPipeBuffer : static_cast<DWORD>(size);
-      if (!WriteFile(input_, data, want, &taken, &op)) {
-        const DWORD err = GetLastError();
-        if (err != ERROR_IO_PENDING) return Refused(err);
-        const WaitResult waited = wait_.For(done_, {});
-        if (waited != WaitResult::kReady) CancelIoEx(input_, &op);
-        const bool ok = GetOverlappedResult(input_, &op, &taken, TRUE);
-        const DWORD result_err = ok ? 0 : GetLastError();
-        if (waited == WaitResult::kBroken) return Fault::Stopped();
-        if (waited == WaitResult::kTimedOut && taken == 0) {
-          return wait_.TimeoutFault();
-        }
-        if (!ok && result_err != ERROR_OPERATION_ABORTED) return Refused(result_err);
-      }
-      if (taken > 0) wait_.Progress();
-      data += taken;
-      size -= taken;
-    }
-    return {};
+    return writer_.Write(input_, data, size, wait_, [this](DWORD err) { return Refused(err); });
   }
 
   Fault Finish() override {
@@ -221,7 +194,7 @@ class CommandPort : public Destination {
   std::string command_;
   LptWait& wait_;
   std::string& output_;
-  HANDLE done_;
+  OverlappedWriter writer_{kPipeBuffer};
   HANDLE input_ = nullptr;
   HANDLE output_file_ = nullptr;
   HANDLE job_ = nullptr;

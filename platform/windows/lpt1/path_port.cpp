@@ -5,21 +5,19 @@
 // Ctrl-C ends it at once.
 #include <windows.h>
 
+#include "platform/windows/lpt1/overlapped_write.h"
 #include "platform/windows/lpt1/ports.h"
 #include "platform/windows/lpt1/windows_errors.h"
 
 namespace winpc {
 namespace {
 
+constexpr DWORD kChunk = 0x10000;
+
 class PathPort : public Destination {
  public:
-  PathPort(HANDLE file, LptWait& wait) : file_(file), wait_(wait) {
-    done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  }
-  ~PathPort() override {
-    CloseHandle(file_);
-    CloseHandle(done_);
-  }
+  PathPort(HANDLE file, LptWait& wait) : file_(file), wait_(wait) {}
+  ~PathPort() override { CloseHandle(file_); }
   PathPort(const PathPort&) = delete;
   PathPort& operator=(const PathPort&) = delete;
 
@@ -33,51 +31,17 @@ class PathPort : public Destination {
       }
     }
     written_ = true;
-    wait_.Progress();
-    while (size > 0) {
-      DWORD taken = 0;
-      const Fault fault = WriteSome(data, size, taken);
-      if (fault.Failed()) return fault;
-      if (taken > 0) wait_.Progress();
-      data += taken;
-      size -= taken;
-      offset_ += taken;
-    }
-    return {};
+    return writer_.Write(file_, data, size, wait_, [](DWORD err) { return SendFault(err); });
   }
   // What was written is on its way already.
   Fault Finish() override { return {}; }
   void Cancel() override { CancelIoEx(file_, nullptr); }
 
  private:
-  Fault WriteSome(const uint8_t* data, size_t size, DWORD& taken) {
-    OVERLAPPED op{};
-    op.Offset = static_cast<DWORD>(offset_);
-    op.OffsetHigh = static_cast<DWORD>(offset_ >> 32);
-    op.hEvent = done_;
-    ResetEvent(done_);
-    const DWORD want = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
-    if (WriteFile(file_, data, want, &taken, &op)) return {};
-    const DWORD err = GetLastError();
-    if (err != ERROR_IO_PENDING) return SendFault(err);
-    const WaitResult waited = wait_.For(done_, {});
-    if (waited != WaitResult::kReady) CancelIoEx(file_, &op);
-    const bool ok = GetOverlappedResult(file_, &op, &taken, TRUE);
-    const DWORD result_err = ok ? 0 : GetLastError();
-    if (waited == WaitResult::kBroken) return Fault::Stopped();
-    if (waited == WaitResult::kTimedOut && taken == 0) {
-      return wait_.TimeoutFault();
-    }
-    if (waited == WaitResult::kFailed) return SendFault(GetLastError());
-    if (!ok && result_err != ERROR_OPERATION_ABORTED) return SendFault(result_err);
-    return {};
-  }
-
   HANDLE file_;
-  HANDLE done_;
   LptWait& wait_;
+  OverlappedWriter writer_{kChunk};
   bool written_ = false;  // a file is emptied before the first write
-  unsigned long long offset_ = 0;
 };
 
 }  // namespace
