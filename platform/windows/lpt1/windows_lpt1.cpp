@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/machine/lpt1_forms.h"
+#include "platform/windows/lpt1/open_notice.h"
 #include "platform/windows/lpt1/ports.h"
 
 namespace winpc {
@@ -47,6 +48,10 @@ vpc::DestinationOpening WindowsLpt1::OpenLpt1(const std::string& lpt1, vpc::Lpt1
   wait_.Use(&waits);
   WindowsOpeners openers(program_, wait_, kept_);
   return vpc::OpenLpt1Form(lpt1, vpc::HostKind::kWindows, openers);
+}
+
+std::string WindowsLpt1::OpenNotice(const std::string&, const vpc::Fault& opened) {
+  return winpc::OpenNotice(opened, program_);
 }
 
 }  // namespace winpc

@@ -22,6 +22,7 @@ class WindowsLpt1 : public vpc::Lpt1Host {
   // Lpt1Host
   std::string Lpt1Path() override;
   vpc::DestinationOpening OpenLpt1(const std::string& lpt1, vpc::Lpt1Waits& waits) override;
+  std::string OpenNotice(const std::string& lpt1, const vpc::Fault& opened) override;
 
   // What a command on LPT1 wrote, for the end.
   const std::string& Kept() const { return kept_; }

@@ -1,6 +1,7 @@
 // --ports of the Windows programs under wine, with no console: what wine
 // offers, its LPT ports and, with a private cupsd, the CUPS queues it takes
-// in as printer queues, each as printer:NAME, the default one marked.
+// in as printer queues, each as printer:NAME, the default one marked. And
+// the screen's last row from the start when LPT1 cannot take bytes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,6 +61,52 @@ TEST(WinePorts, TheQueuesAndPortsWineOffers) {
   EXPECT_TRUE(cupsd.Jobs().empty());
   EXPECT_EQ(device.Accepted(), 0u);
   EXPECT_FALSE(FileExists(dir.Path() + "/lpt1.out"));
+}
+
+// The program in a pseudo-terminal under wine until its list is drawn: the
+// last row then, and the exit code after Enter on the first entry.
+struct Started {
+  std::string last_row;
+  int code = -1;
+};
+
+Started StartAndSend(const std::string& lpt1) {
+  const MenuProgram& p = kPrograms[0];
+  RunOptions options;
+  options.cols = 132;
+  options.env = {{"WINEPREFIX", Env("WINEPREFIX")}, {"WINEDEBUG", "-all"}, {"LPT1", lpt1}};
+  PtyTerminal pty;
+  Started seen;
+  EXPECT_TRUE(pty.Start({Env("WINE"), p.path}, options));
+  EXPECT_TRUE(pty.WaitFor(
+      [&] {
+        return pty.CellAt(kBottom - 1, p.right - 1).glyph == "┘" &&
+               pty.RowText(24).find("LPT1") != std::string::npos;
+      },
+      kStartMs))
+      << pty.ScreenText();
+  seen.last_row = pty.RowText(24);
+  while (!seen.last_row.empty() && seen.last_row.back() == ' ') seen.last_row.pop_back();
+  pty.Send(kEnter);
+  EXPECT_TRUE(pty.WaitForEnd(kStartMs));
+  seen.code = pty.End().code;
+  return seen;
+}
+
+TEST(WinePorts, WhatCannotTakeBytesIsSaidFromTheStart) {
+  TempDir dir;
+  const std::string missing = "Z:" + dir.Path() + "/none/out.prn";
+  const Started file = StartAndSend(missing);
+  EXPECT_EQ(file.last_row.rfind("LPT1 (" + missing + "): ", 0), 0u) << file.last_row;
+  EXPECT_NE(file.last_row.find("; p2200menu --ports lists printers"), std::string::npos)
+      << file.last_row;
+  EXPECT_EQ(file.code, 3);  // the end as before: path not found
+
+  const Started queue = StartAndSend("printer:nosuch");
+  EXPECT_EQ(queue.last_row,
+            "LPT1 (printer:nosuch): no such printer, or no print spooler; "
+            "p2200menu --ports lists printers");
+  EXPECT_EQ(queue.code, 2);
 }
 
 }  // namespace

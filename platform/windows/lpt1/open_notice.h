@@ -1,0 +1,18 @@
+// What the screen's last row says from the start when LPT1 cannot take bytes
+// as things stand on Windows: the opening's words, with the fix ("no such
+// printer, or no print spooler; p2200menu --ports lists printers"). Made from
+// how the opening went alone: nothing is made, emptied, connected to or
+// sent for it.
+#pragma once
+
+#include <string>
+
+#include "platform/machine/host.h"  // Fault
+
+namespace winpc {
+
+// "" when the opening found nothing wrong. `program` names the program in
+// the fix.
+std::string OpenNotice(const vpc::Fault& opened, const std::string& program);
+
+}  // namespace winpc
