@@ -28,6 +28,7 @@ void RunMenuProgram(const CommandCatalogue& catalogue) {
   ClearScreen();
   HideCursor();
 
+  // The list's place and markers; its colours stay InitPickList's.
   PickSettings.VisibleRows = 20;
   PickSettings.TopRow = 2;
   PickSettings.LeftMarker = ' ';

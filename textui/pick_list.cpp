@@ -134,6 +134,8 @@ void EndRun(const PickRunState& run, KeyCode last_key, uint8_t chosen) {
 
 }  // namespace
 
+// The list's colours are set here and nowhere else: the programs keep them
+// (ARCHITECTURE.md, "Colours", says which file sets each colour).
 void InitPickList() {
   PickListSettings& s = PickSettings;
   bool colour = VideoSegment == pc::kColourVideoSegment;
