@@ -113,6 +113,46 @@ TEST(SocketDestination, IPv6InBracketsAndTheSendsOverOneConnection) {
   ASSERT_TRUE(printer.WaitForEnded(1, 5000));
   EXPECT_EQ(printer.Accepted(), 1u);
   EXPECT_EQ(printer.Received()[0], "one two");
+  EXPECT_FALSE(printer.Reset()[0]) << "a complete job is closed cleanly";
+}
+
+// A program that dies before its normal finish, by a signal it cannot
+// catch too, leaves its connection reset: closed cleanly, the printer
+// would take the part it had for a complete job. Each death in a child of
+// its own, by the signal's default action, as the program's death paths
+// end.
+TEST(SocketDestination, ADeathBeforeTheFinishResetsTheConnection) {
+  for (const int sig : {SIGKILL, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    tests::RawListener printer;
+    const std::string part = "part of a job";
+    int sent[2];
+    ASSERT_EQ(pipe2(sent, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(sig, SIG_DFL);
+      Waits w;
+      DestinationOpening opened =
+          OpenDestination("socket://127.0.0.1:" + std::to_string(printer.Port()), w.wait);
+      const char ok =
+          opened.destination != nullptr && !SendText(*opened.destination, part).Failed();
+      if (write(sent[1], &ok, 1) != 1) _exit(1);
+      for (;;) pause();
+    }
+    close(sent[1]);
+    char ok = 0;
+    EXPECT_EQ(read(sent[0], &ok, 1), 1);
+    close(sent[0]);
+    EXPECT_EQ(ok, 1);
+    // Taken in by the printer first: a reset drops what it has not read.
+    EXPECT_TRUE(printer.WaitForBytes(part.size(), 5000));
+    kill(child, sig);
+    EXPECT_EQ(tests::WaitForExit(child, 5000).signal, sig);
+    ASSERT_TRUE(printer.WaitForEnded(1, 5000));
+    EXPECT_EQ(printer.Received()[0], part);
+    EXPECT_TRUE(printer.Reset()[0]) << "closed cleanly, as a complete job";
+  }
 }
 
 // A listener whose queue is full drops further connection attempts: the

@@ -88,14 +88,18 @@ void RawListener::Serve() {
     if (fd < 0) continue;
     ++accepted_;
     std::string got;
+    bool peer_reset = false;
     for (;;) {
       pollfd p[2] = {{fd, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
       if (poll(p, 2, -1) < 0 && errno != EINTR) break;
       if (p[1].revents != 0) break;
       char buf[4096];
       const ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      peer_reset = n < 0 && errno == ECONNRESET;
       if (n <= 0) break;
       got.append(buf, static_cast<size_t>(n));
+      bytes_ += static_cast<size_t>(n);
       if (mode_ == Mode::kResetFirst) {
         const linger reset = {1, 0};
         setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -110,6 +114,7 @@ void RawListener::Serve() {
     close(fd);
     std::lock_guard<std::mutex> lock(mutex_);
     ended_.push_back(got);
+    reset_.push_back(peer_reset);
   }
 }
 
@@ -125,9 +130,22 @@ bool RawListener::WaitForEnded(size_t n, int timeout_ms) const {
   }
 }
 
+bool RawListener::WaitForBytes(size_t n, int timeout_ms) const {
+  for (const double end = NowMs() + timeout_ms; bytes_ < n;) {
+    if (NowMs() >= end) return false;
+    usleep(5000);
+  }
+  return true;
+}
+
 std::vector<std::string> RawListener::Received() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return ended_;
+}
+
+std::vector<bool> RawListener::Reset() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return reset_;
 }
 
 RefusingPort::RefusingPort() : fd_(BindLoopback()) {

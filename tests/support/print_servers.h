@@ -36,8 +36,14 @@ class RawListener {
   // Waits (at most timeout_ms) until `n` connections have ended.
   bool WaitForEnded(size_t n, int timeout_ms) const;
   size_t Accepted() const { return accepted_; }
+  // Waits (at most timeout_ms) until `n` bytes have come, over every
+  // connection, ended or not.
+  bool WaitForBytes(size_t n, int timeout_ms) const;
   // The bytes of each connection that has ended, in order.
   std::vector<std::string> Received() const;
+  // Whether each connection that has ended was reset by the peer (rather
+  // than closed cleanly, as at the end of a complete job), in order.
+  std::vector<bool> Reset() const;
 
  private:
   void Serve();
@@ -47,8 +53,10 @@ class RawListener {
   int stop_pipe_[2] = {-1, -1};
   int port_ = 0;
   std::atomic<size_t> accepted_{0};
+  std::atomic<size_t> bytes_{0};
   mutable std::mutex mutex_;
   std::vector<std::string> ended_;
+  std::vector<bool> reset_;
   std::thread thread_;
 };
 

@@ -5,7 +5,8 @@
 // the first send as part of its connect. The connect, lookup included, like
 // every send, may go without progress for no longer than the LPT1 timeout.
 // At the end the sending side is shut down and the printer is given a while
-// to close its side, so that a reset is seen and not taken for success.
+// to close its side, so that a reset is seen and not taken for success. Any
+// other end resets the connection.
 #include <netdb.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -93,6 +94,12 @@ class AddressLookup {
   NameLookup lookup_;
 };
 
+// abortive: a close resets the connection, dropping what is not sent yet.
+void SetLinger(int fd, bool abortive) {
+  const linger how = {abortive ? 1 : 0, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &how, sizeof how);
+}
+
 class SocketDestination : public Destination {
  public:
   SocketDestination(std::unique_ptr<AddressLookup> addresses, PortWait& wait)
@@ -116,6 +123,7 @@ class SocketDestination : public Destination {
   Fault Finish() override {
     if (fd_ < 0) return {};
     Fault result;
+    SetLinger(fd_, false);  // the job is complete: a clean end from here on
     if (shutdown(fd_, SHUT_WR) != 0) {
       // Gone already (ENOTCONN): the reset that ended it says more.
       int err = errno;
@@ -136,8 +144,7 @@ class SocketDestination : public Destination {
 
   void Cancel() override {
     if (fd_ < 0) return;
-    const linger abort_now = {1, 0};  // a reset, not a clean end
-    setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort_now, sizeof abort_now);
+    SetLinger(fd_, true);  // a reset, not a clean end
     close(fd_);
     fd_ = -1;
   }
@@ -183,6 +190,11 @@ class SocketDestination : public Destination {
         }
       }
       if (err == 0) {
+        // Abortive until the normal finish: however the program ends
+        // otherwise (a kill it cannot catch too), the kernel's close then
+        // resets the connection, and the printer never takes part of a
+        // job for all of it.
+        SetLinger(fd, true);
         fd_ = fd;
         return {};
       }
