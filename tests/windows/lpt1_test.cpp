@@ -72,6 +72,66 @@ TEST(PathPort, AFileIsEmptiedAtTheFirstWriteAndTakesEveryByte) {
   DeleteFileA(path.c_str());
 }
 
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A missing file is made at the first write: a run that ends with nothing
+// sent, normally or by a cancel, leaves none.
+TEST(PathPort, AMissingFileIsMadeOnlyAtTheFirstWrite) {
+  const std::string path = TempPath("lpt1-new");
+  DeleteFileA(path.c_str());
+  LptWait wait(30, nullptr);
+  for (bool cancelled : {false, true}) {
+    SCOPED_TRACE(cancelled ? "cancelled" : "finished");
+    winpc::DestinationOpening opened = winpc::OpenPathPort(path, wait);
+    ASSERT_TRUE(opened.destination) << opened.fault.reason;
+    if (cancelled) {
+      opened.destination->Cancel();
+    } else {
+      EXPECT_FALSE(opened.destination->Finish().Failed());
+    }
+    opened.destination.reset();
+    EXPECT_FALSE(Exists(path));
+  }
+  winpc::DestinationOpening opened = winpc::OpenPathPort(path, wait);
+  ASSERT_TRUE(opened.destination) << opened.fault.reason;
+  EXPECT_FALSE(Exists(path));
+  EXPECT_FALSE(Send(*opened.destination, kEntry).Failed());
+  EXPECT_TRUE(Exists(path));
+  EXPECT_FALSE(Send(*opened.destination, kEntry).Failed());
+  EXPECT_FALSE(opened.destination->Finish().Failed());
+  opened.destination.reset();
+  EXPECT_EQ(Contents(path), kEntry + kEntry);
+  DeleteFileA(path.c_str());
+}
+
+// What cannot be made is said when LPT1 is opened, and nothing is made: a
+// folder that is not there or is a file, a device that is not there.
+TEST(PathPort, WhatCannotBeMadeIsRefusedAtTheOpen) {
+  const std::string file = TempPath("lpt1-not-a-folder");
+  { std::ofstream(file, std::ios::binary) << "x"; }
+  struct Case {
+    std::string path;
+    uint16_t dos_error;
+  };
+  const Case cases[] = {
+      {"C:\\no\\such\\folder\\lpt1", 3},
+      {file + "\\lpt1", 3},
+      {"\\\\.\\LPT9", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    LptWait wait(30, nullptr);
+    winpc::DestinationOpening opened = winpc::OpenPathPort(c.path, wait);
+    EXPECT_FALSE(opened.destination);
+    EXPECT_EQ(opened.fault.dos_error, c.dos_error) << opened.fault.reason;
+    EXPECT_FALSE(opened.fault.reason.empty());
+  }
+  EXPECT_FALSE(Exists(file + "\\lpt1"));
+  DeleteFileA(file.c_str());
+}
+
 TEST(PathPort, AMissingFolderIsPathNotFound) {
   LptWait wait(30, nullptr);
   winpc::DestinationOpening opened = winpc::OpenPathPort("C:\\no\\such\\folder\\lpt1", wait);

@@ -182,6 +182,31 @@ TEST_P(Screens, CtrlCEndsWith255AndSendsNothing) {
   ExpectTerminalGivenBack(run.pty);
 }
 
+// A file LPT1 names is made at the first entry sent: Esc with nothing
+// tagged, or Ctrl-C, leaves none, as on POSIX.
+TEST_P(Screens, NothingSentMakesNoFile) {
+  const MenuProgram& p = GetParam();
+  struct Case {
+    const char* name;
+    std::string keys;
+    int code;
+  };
+  const Case cases[] = {
+      {"Esc", kEsc, 0},
+      {"Ctrl-C with an entry tagged", std::string(kSpace) + kCtrlC, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string lpt1 = dir.Path() + "/printer.out";
+    WineRun run(p, WindowsPath(lpt1));
+    ASSERT_TRUE(run.Ready());
+    ASSERT_TRUE(run.Finish(c.keys));
+    EXPECT_EQ(run.pty.End().code, c.code) << After(run);
+    EXPECT_FALSE(FileExists(lpt1));
+  }
+}
+
 TEST_P(Screens, EveryEntryToAFileByteForByte) {
   const MenuProgram& p = GetParam();
   TempDir dir;
