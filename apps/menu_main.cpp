@@ -11,8 +11,9 @@
 ShortText<40> Labels[kMaxLabels];
 
 void FillLabels(const CommandCatalogue& catalogue) {
-  for (uint8_t i = 1; i <= catalogue.Count && i <= kMaxLabels; ++i) {
-    Labels[i - 1] = EntryLabel(catalogue, i);
+  // A wider counter, so a catalogue of 255 entries still ends the loop.
+  for (uint16_t i = 1; i <= catalogue.Count && i <= kMaxLabels; ++i) {
+    Labels[i - 1] = EntryLabel(catalogue, static_cast<uint8_t>(i));
   }
 }
 

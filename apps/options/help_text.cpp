@@ -18,7 +18,27 @@ to the printer device LPT1 when the list ends.
   --list     show every command: number, label, bytes in hex (tab-separated)
   --ports    show where LPT1 can go on this machine, and what is known of each
 
-Keys: Up/Down move, PgUp/PgDn a page, Home/End first/last, Space tags,
+)";
+
+// printermenu's: its catalogue is a file.
+constexpr std::string_view kFileHelp = R"(Usage: @NAME@ FILE [--list]
+       @NAME@ --help | --version
+Shows the commands of a printer of your own, read from the catalogue file
+FILE, in a full-screen list. The bytes of every tagged command are sent, in
+list order, to the printer device LPT1 when the list ends.
+
+  FILE       one command a line, NUMBER<TAB>LABEL<TAB>BYTES in hex, the number
+             optional; <TAB>TITLE names the list; '#' begins a comment.
+             'p2200menu --list > mine.txt' writes one to start from.
+  --list     show FILE as the list numbers it: title row, then number, label,
+             bytes in hex (tab-separated)
+  --help     show this help and exit
+  --version  show the version and exit
+
+)";
+
+constexpr std::string_view kKeys =
+    R"(Keys: Up/Down move, PgUp/PgDn a page, Home/End first/last, Space tags,
 Enter tags and sends, Esc sends what is tagged, Ctrl-C stops and sends nothing.
 
 )";
@@ -33,11 +53,14 @@ void Replace(std::string& text, std::string_view key, const std::string& value) 
 }  // namespace
 
 std::string HelpText(const Program& program, const HostServices& host) {
-  std::string help(kHelp);
+  std::string help(program.file != nullptr ? kFileHelp : kHelp);
+  help += kKeys;
   help += host.HelpHost();
   Replace(help, "@NAME@", program.name);
-  Replace(help, "@MODEL@", program.catalogue->Model);
-  Replace(help, "@COUNT@", std::to_string(program.catalogue->Count));
+  if (program.file == nullptr) {
+    Replace(help, "@MODEL@", program.catalogue->Model);
+    Replace(help, "@COUNT@", std::to_string(program.catalogue->Count));
+  }
   return help;
 }
 

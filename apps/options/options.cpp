@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "apps/catalogue_file/catalogue_file.h"
 #include "apps/catalogue_file/catalogue_form.h"
+#include "apps/catalogue_file/loaded_catalogue.h"
 #include "apps/options/help_text.h"
 
 #ifndef PRINTERMENU_VERSION
@@ -23,14 +25,18 @@ using Answer = std::string (*)(const Program&, const HostServices&);
 struct Option {
   std::string_view name;
   Answer answer;
+  bool needs_catalogue = false;  // printermenu takes it after the catalogue file
 };
 
 const Option kOptions[] = {
     {"--help", HelpText},
     {"--version", [](const Program& p,
                      const HostServices&) { return p.name + " " + PRINTERMENU_VERSION + "\n"; }},
-    {"--list", [](const Program& p,
-                  const HostServices&) { return catalogue_file::CatalogueText(*p.catalogue); }},
+    {"--list",
+     [](const Program& p, const HostServices&) {
+       return catalogue_file::CatalogueText(*p.catalogue);
+     },
+     true},
     {"--ports", [](const Program& p, const HostServices& host) { return host.Ports(p.name); }},
 };
 
@@ -60,10 +66,39 @@ int Write(const Program& program, const std::string& option, const std::string& 
   return 0;
 }
 
+constexpr int kGoOn = -2;
+
+// printermenu's first argument, the catalogue file: read into the program,
+// and taken off the arguments. An option that needs no catalogue (--help)
+// is answered without one.
+int ReadCatalogueFile(Program& program, std::vector<std::string>& args, HostServices& host) {
+  if (args.empty()) return Refuse(program, "no catalogue file: '" + program.name + " FILE'");
+  const Option* option = FindOption(args[0], host);
+  if (option != nullptr && !option->needs_catalogue) return kGoOn;
+  if (option != nullptr) {
+    return Refuse(program,
+                  "the catalogue file comes first: '" + program.name + " FILE " + args[0] + "'");
+  }
+  if (args[0].starts_with('-')) return kGoOn;  // refused below as an unknown option
+  std::string error;
+  if (!catalogue_file::LoadCatalogueFile(args[0], host.Shown(args[0]), *program.file, error)) {
+    std::fprintf(stderr, "%s: %s\n", program.name.c_str(), error.c_str());
+    return kBadArgumentExit;
+  }
+  program.catalogue = &program.file->Catalogue();
+  args.erase(args.begin());
+  return kGoOn;
+}
+
 }  // namespace
 
-int AnswerCommandLine(const Program& program, const std::vector<std::string>& args,
+int AnswerCommandLine(const Program& given, const std::vector<std::string>& given_args,
                       HostServices& host) {
+  Program program = given;
+  std::vector<std::string> args = given_args;
+  if (program.file != nullptr) {
+    if (const int code = ReadCatalogueFile(program, args, host); code != kGoOn) return code;
+  }
   if (args.empty()) return kRunMenu;
   for (const std::string& arg : args) {
     if (FindOption(arg, host) != nullptr) continue;

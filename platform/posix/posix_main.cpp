@@ -45,7 +45,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 // The program's options, when it has any: an answer's exit code, or kRun.
 int AnswerCommandLine(int argc, char** argv) {
   options::Program program;
-  if (argc <= 1 || !options::ThisProgram(program)) return kRun;
+  if (!options::ThisProgram(program)) return kRun;
   static vpc::PosixOptions host;
   return options::AnswerCommandLine(program, Arguments(argc, argv), host);
 }

@@ -61,7 +61,7 @@ bool ConsoleHasMouse() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (options::Program about; argc > 1 && options::ThisProgram(about)) {
+  if (options::Program about; options::ThisProgram(about)) {
     static winpc::WindowsOptions host;
     const int code = options::AnswerCommandLine(about, Arguments(argc, argv), host);
     if (code != options::kRunMenu) return code;

@@ -60,6 +60,8 @@ struct MenuProgram {
   const char* title;  // as the top frame line shows it
   const char* first_screen;
   const char* list;  // the fixture of its entries, in --list form
+  // printermenu's argument: the catalogue file it shows; null for a printer's program.
+  const char* file = nullptr;
 };
 constexpr int kTop = 2, kBottom = 23;  // 20 item rows from row 3
 
@@ -115,6 +117,7 @@ class MenuRun {
     options.env = std::move(env);
     options.env["LPT1"] = lpt1_;
     through.push_back(program.path);
+    if (program.file != nullptr) through.push_back(program.file);
     started_ = pty.Start(through, options);
   }
 
