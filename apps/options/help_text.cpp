@@ -22,7 +22,7 @@ to the printer device LPT1 when the list ends.
 
 // printermenu's: its catalogue is a file.
 constexpr std::string_view kFileHelp = R"(Usage: @NAME@ FILE [--list]
-       @NAME@ --help | --version
+       @NAME@ --help | --version | --ports
 Shows the commands of a printer of your own, read from the catalogue file
 FILE, in a full-screen list. The bytes of every tagged command are sent, in
 list order, to the printer device LPT1 when the list ends.
@@ -34,6 +34,7 @@ list order, to the printer device LPT1 when the list ends.
              bytes in hex (tab-separated)
   --help     show this help and exit
   --version  show the version and exit
+  --ports    show where LPT1 can go on this machine, and what is known of each
 
 )";
 

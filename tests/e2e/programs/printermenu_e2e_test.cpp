@@ -265,6 +265,7 @@ struct Line {
 const Line kLines[] = {
     {"help_needs_no_file", {"--help"}, 0, "Usage: printermenu FILE [--list]\n", ""},
     {"version_needs_no_file", {"--version"}, 0, "printermenu " PRINTERMENU_VERSION "\n", ""},
+    {"ports_need_no_file", {"--ports"}, 0, "", ""},
     {"no_file",
      {},
      1,
