@@ -77,7 +77,9 @@ class WineRun {
     options.env["WINEPREFIX"] = Env("WINEPREFIX");
     options.env["WINEDEBUG"] = "-all";
     if (set_lpt1) options.env["LPT1"] = lpt1;
-    started_ = pty.Start({Env("WINE"), program.path}, options);
+    std::vector<std::string> argv = {Env("WINE"), program.path};
+    if (program.file != nullptr) argv.push_back(program.file);
+    started_ = pty.Start(argv, options);
   }
   bool Ready() {
     return started_ && pty.WaitFor(
@@ -264,6 +266,65 @@ TEST_P(Screens, ASmallConsoleSaysSoAndStillWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Screens, testing::ValuesIn(kPrograms), CaseName());
+
+// printermenu.exe over what a printer's --list writes (Windows text, CR LF):
+// the printer's own first screen, and every entry's bytes.
+const std::string kPrintermenu = std::string(PROGRAM_DIR) + "/printermenu.exe";
+std::map<std::string, std::string> kWineEnv() {
+  return {{"WINEPREFIX", Env("WINEPREFIX")}, {"WINEDEBUG", "-all"}};
+}
+
+class WinePrintermenu : public testing::TestWithParam<MenuProgram> {};
+
+TEST_P(WinePrintermenu, OverTheListShowsTheSameScreenAndSendsTheSameBytes) {
+  const MenuProgram& printer = GetParam();
+  TempDir dir;
+  const std::string file = dir.Path() + "/mine.txt", lpt1 = dir.Path() + "/printer.out";
+  const DetachedRun list = RunDetached({Env("WINE"), printer.path, "--list"}, kWineEnv(), kStartMs);
+  ASSERT_EQ(list.ending.code, 0) << list.err;
+  ASSERT_NE(list.out.find("\r\n"), std::string::npos);
+  std::ofstream(file, std::ios::binary) << list.out;
+  MenuProgram program = printer;
+  const std::string windows_file = WindowsPath(file);
+  program.path = kPrintermenu.c_str();
+  program.file = windows_file.c_str();
+  WineRun run(program, WindowsPath(lpt1));
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  Fixture f;
+  ASSERT_TRUE(LoadFixture(printer.first_screen, f));
+  run.pty.WaitFor([&] { return Mismatches(run.pty, f) == 0; }, kWaitMs);
+  std::string report;
+  EXPECT_EQ(Mismatches(run.pty, f, &report), 0) << report << run.pty.ScreenText();
+  ASSERT_TRUE(run.Finish(TagEveryEntry(printer.catalogue->Count)));
+  EXPECT_EQ(run.pty.End().code, 0);
+  EXPECT_EQ(Hex(ReadFile(lpt1)), Hex(EveryEntry(*printer.catalogue)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, WinePrintermenu, testing::ValuesIn(kPrograms), CaseName());
+
+// A file that is not a catalogue: its name and line, exit 1, without a
+// console, nothing sent.
+TEST(WinePrintermenuFile, ABrokenFileIsRefusedByItsLine) {
+  TempDir dir;
+  const std::string file = dir.Path() + "/mine.txt", lpt1 = dir.Path() + "/printer.out";
+  std::ofstream(file, std::ios::binary) << "\tMine\r\n1\tReset\t1B 4G\r\n";
+  std::map<std::string, std::string> env = kWineEnv();
+  env["LPT1"] = WindowsPath(lpt1);
+  const DetachedRun run =
+      RunDetached({Env("WINE"), kPrintermenu, WindowsPath(file)}, env, kStartMs);
+  ASSERT_TRUE(run.ending.exited);
+  EXPECT_EQ(run.ending.code, 1);
+  EXPECT_EQ(run.out, "");
+  // The name as the console shows outside text; the line and what is wrong.
+  const std::string why =
+      "mine.txt:2: '4G' is not a byte: each is one or two hex digits, apart by spaces (1B 78 "
+      "01)\r\n";
+  EXPECT_EQ(run.err.rfind("printermenu: Z:", 0), 0u) << run.err;
+  ASSERT_GE(run.err.size(), why.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - why.size()), why);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_FALSE(FileExists(lpt1));
+}
 
 // \\.\LPT1, unset LPT1's device, through the prefix's dosdevices/lpt1 link.
 class Lpt1Device : public testing::Test {
