@@ -1,5 +1,6 @@
 # The Windows zip: `cpack -G ZIP` in the Windows build folder makes
-# printermenu-VERSION-win64.zip with the two programs, README and LICENSE,
+# printermenu-VERSION-win64.zip with the programs (the printers' and printermenu),
+# README, LICENSE and the example catalogues,
 # the text files with Windows' line ends.
 set(text_dir ${CMAKE_BINARY_DIR}/packaging)
 foreach(text README.md LICENSE)
@@ -10,6 +11,17 @@ foreach(text README.md LICENSE)
   file(WRITE ${text_dir}/${stem}.txt "${contents}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${text})
   install(FILES ${text_dir}/${stem}.txt DESTINATION .)
+endforeach()
+# The example catalogues for printermenu.exe, as Windows text too.
+file(GLOB examples ${PROJECT_SOURCE_DIR}/catalogues/files/*.txt)
+foreach(example IN LISTS examples)
+  get_filename_component(name ${example} NAME)
+  file(READ ${example} contents)
+  string(REPLACE "\r\n" "\n" contents "${contents}")
+  string(REPLACE "\n" "\r\n" contents "${contents}")
+  file(WRITE ${text_dir}/catalogues/${name} "${contents}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${example})
+  install(FILES ${text_dir}/catalogues/${name} DESTINATION catalogues)
 endforeach()
 
 set(CPACK_GENERATOR ZIP)
