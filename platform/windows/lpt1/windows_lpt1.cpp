@@ -50,8 +50,8 @@ vpc::DestinationOpening WindowsLpt1::OpenLpt1(const std::string& lpt1, vpc::Lpt1
   return vpc::OpenLpt1Form(lpt1, vpc::HostKind::kWindows, openers);
 }
 
-std::string WindowsLpt1::OpenNotice(const std::string&, const vpc::Fault& opened) {
-  return winpc::OpenNotice(opened, program_);
+std::string WindowsLpt1::OpenNotice(const std::string& lpt1, const vpc::Fault& opened) {
+  return winpc::OpenNotice(lpt1, opened, program_);
 }
 
 }  // namespace winpc

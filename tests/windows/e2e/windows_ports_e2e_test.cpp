@@ -102,11 +102,39 @@ TEST(WinePorts, WhatCannotTakeBytesIsSaidFromTheStart) {
       << file.last_row;
   EXPECT_EQ(file.code, 3);  // the end as before: path not found
 
+  tests::RefusingPort refusing;
+  const std::string socket = "socket://127.0.0.1:" + std::to_string(refusing.Port());
+  const Started silent = StartAndSend(socket);
+  EXPECT_EQ(silent.last_row,
+            "LPT1 (" + socket + "): nothing listening; p2200menu --ports lists printers");
+  EXPECT_EQ(silent.code, 152);  // refused at the send, as before
+
   const Started queue = StartAndSend("printer:nosuch");
   EXPECT_EQ(queue.last_row,
             "LPT1 (printer:nosuch): no such printer, or no print spooler; "
             "p2200menu --ports lists printers");
   EXPECT_EQ(queue.code, 2);
+}
+
+TEST(WinePorts, AListeningPrinterHereIsNotTouchedAndNothingIsSaid) {
+  tests::RawListener printer;
+  const MenuProgram& p = kPrograms[0];
+  RunOptions options;
+  options.cols = 132;
+  options.env = {{"WINEPREFIX", Env("WINEPREFIX")},
+                 {"WINEDEBUG", "-all"},
+                 {"LPT1", "socket://127.0.0.1:" + std::to_string(printer.Port())}};
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.Start({Env("WINE"), p.path}, options));
+  ASSERT_TRUE(
+      pty.WaitFor([&] { return pty.CellAt(kBottom - 1, p.right - 1).glyph == "┘"; }, kStartMs))
+      << pty.ScreenText();
+  // A notice is on the last row before the list is drawn.
+  EXPECT_EQ(pty.RowText(24).find_first_not_of(' '), std::string::npos) << pty.ScreenText();
+  pty.Send(kEsc);
+  ASSERT_TRUE(pty.WaitForEnd(kStartMs));
+  EXPECT_EQ(pty.End().code, 0);
+  EXPECT_EQ(printer.Accepted(), 0u);
 }
 
 }  // namespace
