@@ -25,19 +25,22 @@ using Answer = std::string (*)(const Program&, const HostServices&);
 struct Option {
   std::string_view name;
   Answer answer;
-  bool needs_catalogue = false;  // printermenu takes it after the catalogue file
+  // Answered without a catalogue: printermenu needs no file for it. Any
+  // other comes after printermenu's file.
+  bool without_catalogue = false;
 };
 
 const Option kOptions[] = {
-    {"--help", HelpText},
-    {"--version", [](const Program& p,
-                     const HostServices&) { return p.name + " " + PRINTERMENU_VERSION + "\n"; }},
-    {"--list",
+    {"--help", HelpText, true},
+    {"--version",
      [](const Program& p, const HostServices&) {
-       return catalogue_file::CatalogueText(*p.catalogue);
+       return p.name + " " + PRINTERMENU_VERSION + "\n";
      },
      true},
-    {"--ports", [](const Program& p, const HostServices& host) { return host.Ports(p.name); }},
+    {"--list", [](const Program& p,
+                  const HostServices&) { return catalogue_file::CatalogueText(*p.catalogue); }},
+    {"--ports", [](const Program& p, const HostServices& host) { return host.Ports(p.name); },
+     true},
 };
 
 const Option* FindOption(std::string_view arg, const HostServices& host) {
@@ -74,7 +77,7 @@ constexpr int kGoOn = -2;
 int ReadCatalogueFile(Program& program, std::vector<std::string>& args, HostServices& host) {
   if (args.empty()) return Refuse(program, "no catalogue file: '" + program.name + " FILE'");
   const Option* option = FindOption(args[0], host);
-  if (option != nullptr && !option->needs_catalogue) return kGoOn;
+  if (option != nullptr && option->without_catalogue) return kGoOn;
   if (option != nullptr) {
     return Refuse(program,
                   "the catalogue file comes first: '" + program.name + " FILE " + args[0] + "'");
