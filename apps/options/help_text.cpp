@@ -27,11 +27,9 @@ Shows the commands of a printer of your own, read from the catalogue file
 FILE, in a full-screen list. The bytes of every tagged command are sent, in
 list order, to the printer device LPT1 when the list ends.
 
-  FILE       one command a line, NUMBER<TAB>LABEL<TAB>BYTES in hex, the number
-             optional; <TAB>TITLE names the list; '#' begins a comment.
-             'p2200menu --list > mine.txt' writes one to start from.
-  --list     show FILE as the list numbers it: title row, then number, label,
-             bytes in hex (tab-separated)
+  FILE       a line a command, NUMBER<TAB>LABEL<TAB>BYTES in hex; <TAB>TITLE
+             names the list ('p2200menu --list > mine.txt' writes a start)
+  --list     show FILE as the list numbers it: title row, then the commands
   --help     show this help and exit
   --version  show the version and exit
   --ports    show where LPT1 can go on this machine, and what is known of each

@@ -307,5 +307,19 @@ TEST_P(CommandLine, AnswersOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(All, CommandLine, testing::ValuesIn(kLines), CaseName());
 
+// --help says what the file is and where to start one, in a screenful that
+// fits an 80-column terminal.
+TEST(Printermenu, HelpSaysWhatTheFileIs) {
+  const DetachedRun run = RunPrintermenu({"--help"});
+  ASSERT_EQ(run.ending.code, 0);
+  for (const char* word : {"FILE", "NUMBER<TAB>LABEL<TAB>BYTES", "<TAB>TITLE", "--list >",
+                           "--ports", "LPT1", "Esc", "man printermenu"}) {
+    EXPECT_NE(run.out.find(word), std::string::npos) << word << " missing from\n" << run.out;
+  }
+  EXPECT_LE(std::count(run.out.begin(), run.out.end(), '\n'), 40);
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
 }  // namespace
 }  // namespace e2e
