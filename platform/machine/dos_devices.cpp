@@ -71,8 +71,8 @@ struct DosDevices::Handles {
     p.destination->Cancel();
     const std::string said = p.destination->CancelNotice();
     if (said.empty()) return;
-    const bool utf8 = host.Utf8();
-    host.Notice("LPT1 (" + NoticeText(p.path, utf8) + "): " + NoticeText(said, utf8));
+    const TextForm form = host.Text().notices;
+    host.Notice("LPT1 (" + NoticeText(p.path, form) + "): " + NoticeText(said, form));
   }
 };
 
@@ -120,7 +120,8 @@ void DosDevices::Create(pc::Registers& regs) {
   // Said at once, while the list is still usable: the end stays as it was.
   const std::string notice = lpt1_.OpenNotice(path, opened.fault);
   if (!notice.empty()) {
-    host_.ShowStatus("LPT1 (" + NoticeText(path, false) + "): " + NoticeText(notice, false));
+    host_.ShowStatus("LPT1 (" + NoticeText(path, host_.Text().last_row) +
+                     "): " + NoticeText(notice, host_.Text().last_row));
   }
   if (opened.destination == nullptr) {
     handles_->Remember(opened.fault, path);
@@ -183,7 +184,7 @@ void DosDevices::End(uint8_t code) {
     // screen, already cleared by the program, says why it is still up.
     if (p.finish_waits) {
       host_.ShowStatus("Finishing the print job (Ctrl-C stops it): LPT1 " +
-                       NoticeText(p.path, false));
+                       NoticeText(p.path, host_.Text().last_row));
       stall_shown_ = false;  // replaced
     }
     const Fault fault = p.destination->Finish();
@@ -198,8 +199,8 @@ void DosDevices::End(uint8_t code) {
     h.noticed = true;
     // The reason may repeat part of LPT1's text (a host, a port, a word of
     // the command) or the scheduler's words: shown as safely as the text.
-    const bool utf8 = host_.Utf8();
-    host_.Notice("LPT1 (" + NoticeText(h.path, utf8) + "): " + NoticeText(h.reason, utf8));
+    const TextForm form = host_.Text().notices;
+    host_.Notice("LPT1 (" + NoticeText(h.path, form) + "): " + NoticeText(h.reason, form));
   }
   host_.Exit(code);
 }
@@ -208,7 +209,8 @@ void DosDevices::Stalled(Holding what) {
   const char* waiting = what == Holding::kConnect
                             ? "Connecting to the printer (Ctrl-C stops it): LPT1 "
                             : "Waiting for the printer to take the bytes (Ctrl-C stops it): LPT1 ";
-  host_.ShowStatus(waiting + NoticeText(sending_ != nullptr ? *sending_ : lpt1_.Lpt1Path(), false));
+  host_.ShowStatus(waiting + NoticeText(sending_ != nullptr ? *sending_ : lpt1_.Lpt1Path(),
+                                        host_.Text().last_row));
   stall_shown_ = true;
 }
 

@@ -66,8 +66,8 @@ class DosHost : public Breaks {
   // write or a connect has waited a second for the printer; "" takes it
   // away.
   virtual void ShowStatus(const std::string& line) { (void)line; }
-  // Whether the notices are shown in UTF-8.
-  virtual bool Utf8() const = 0;
+  // How text from outside is shown.
+  virtual HostText Text() const = 0;
 
  protected:
   ~DosHost() = default;

@@ -14,6 +14,7 @@
 
 #include "platform/break_exit.h"
 #include "platform/machine/key_event.h"
+#include "platform/machine/notice_text.h"
 
 namespace vpc {
 
@@ -32,6 +33,14 @@ struct Frame {
   // A line shown in reverse video on the host's last row, over the PC
   // screen (empty: none).
   std::string_view notice;
+};
+
+// How a host shows text from outside (what LPT1 names), and what it calls
+// its screen.
+struct HostText {
+  TextForm notices;                 // the lines shown once the screen is given back
+  TextForm last_row;                // the screen's last row: what DOS waits for
+  const char* screen = "terminal";  // in "80x25 needed: terminal too small"
 };
 
 // What a host's wait brought besides keys and mouse actions.
@@ -83,8 +92,8 @@ class Host {
   virtual void WatchBreaks(bool on) = 0;
   // Milliseconds of a monotonic clock: every wait is measured by it.
   virtual int64_t NowMs() = 0;
-  // Whether the notices are shown in UTF-8 (else their text is kept ASCII).
-  virtual bool Utf8() const = 0;
+  // How text from outside is shown.
+  virtual HostText Text() const = 0;
   // Gives the screen back, shows the program's standard output and the
   // notices, and ends the process with `code`.
   [[noreturn]] virtual void End(uint8_t code, const std::string& output,

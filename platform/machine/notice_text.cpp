@@ -50,7 +50,8 @@ size_t PrintableUtf8(const std::string& s, size_t i) {
 
 }  // namespace
 
-std::string NoticeText(const std::string& raw, bool utf8) {
+std::string NoticeText(const std::string& raw, TextForm form) {
+  const bool utf8 = form.utf8;
   // Each piece shows as `chars` characters.
   struct Piece {
     std::string text;
@@ -64,7 +65,7 @@ std::string NoticeText(const std::string& raw, bool utf8) {
     size_t used = 1;
     const Escape* escape = nullptr;
     for (const Escape& e : kEscapes) {
-      if (raw[i] == e.byte) escape = &e;
+      if (raw[i] == e.byte && !(e.byte == '\\' && form.plain_backslash)) escape = &e;
     }
     if (escape != nullptr) {
       p.text = escape->shown;

@@ -52,13 +52,13 @@ bool ReadSwitch(const char* text, bool& out) {
   return true;
 }
 
-std::string Bad(const char* name, const char* value, const char* allowed, bool utf8) {
-  return std::string(name) + "=" + NoticeText(value, utf8) + " is not understood; use " + allowed;
+std::string Bad(const char* name, const char* value, const char* allowed, TextForm form) {
+  return std::string(name) + "=" + NoticeText(value, form) + " is not understood; use " + allowed;
 }
 
 }  // namespace
 
-bool ReadSettings(const Environment& env, bool utf8, Settings& s, std::string& error) {
+bool ReadSettings(const Environment& env, TextForm form, Settings& s, std::string& error) {
   s = Settings{};
   if (const char* v = Value(env, "VPC_ADAPTER")) {
     bool found = false;
@@ -69,7 +69,7 @@ bool ReadSettings(const Environment& env, bool utf8, Settings& s, std::string& e
       }
     }
     if (!found) {
-      error = Bad("VPC_ADAPTER", v, "vga, ega, cga or mono", utf8);
+      error = Bad("VPC_ADAPTER", v, "vga, ega, cga or mono", form);
       return false;
     }
     s.adapter_chosen = true;
@@ -77,14 +77,14 @@ bool ReadSettings(const Environment& env, bool utf8, Settings& s, std::string& e
   if (const char* v = Value(env, "VPC_ROWS")) {
     int rows = 0;
     if (!ReadNumber(v, 25, 50, rows) || (rows != 25 && rows != 43 && rows != 50)) {
-      error = Bad("VPC_ROWS", v, "25, 43 or 50", utf8);
+      error = Bad("VPC_ROWS", v, "25, 43 or 50", form);
       return false;
     }
     s.rows = rows;
   }
   if (const char* v = Value(env, "VPC_MOUSE")) {
     if (!ReadSwitch(v, s.mouse)) {
-      error = Bad("VPC_MOUSE", v, "on or off", utf8);
+      error = Bad("VPC_MOUSE", v, "on or off", form);
       return false;
     }
   }
@@ -92,19 +92,19 @@ bool ReadSettings(const Environment& env, bool utf8, Settings& s, std::string& e
     if (!ReadNumber(v, 0, kEscDelayMaxMs, s.esc_delay_ms)) {
       const std::string range =
           "a number of milliseconds from 0 to " + std::to_string(kEscDelayMaxMs);
-      error = Bad("VPC_ESC_DELAY", v, range.c_str(), utf8);
+      error = Bad("VPC_ESC_DELAY", v, range.c_str(), form);
       return false;
     }
   }
   if (const char* v = Value(env, "VPC_BLINK")) {
     if (!ReadSwitch(v, s.blink)) {
-      error = Bad("VPC_BLINK", v, "on or off", utf8);
+      error = Bad("VPC_BLINK", v, "on or off", form);
       return false;
     }
   }
   if (const char* v = Value(env, "VPC_LPT1_TIMEOUT")) {
     if (!ReadNumber(v, 0, kMaxLpt1TimeoutS, s.lpt1_timeout_s)) {
-      error = Bad("VPC_LPT1_TIMEOUT", v, "a number of seconds from 0 (for ever) to 86400", utf8);
+      error = Bad("VPC_LPT1_TIMEOUT", v, "a number of seconds from 0 (for ever) to 86400", form);
       return false;
     }
   }

@@ -27,6 +27,7 @@
 
 #include "platform/machine/adapter.h"
 #include "platform/machine/esc_delay.h"
+#include "platform/machine/notice_text.h"
 
 namespace vpc {
 
@@ -46,8 +47,8 @@ using Environment = std::function<const char*(const char*)>;
 
 // Reads the VPC_* variables (unset or empty ones keep their defaults). On a
 // value it does not know, returns false and says why in `error`, the value
-// shown as NoticeText shows it (`utf8`: the user's terminal shows UTF-8).
-bool ReadSettings(const Environment& env, bool utf8, Settings& settings, std::string& error);
+// shown as NoticeText shows it in `form`, the host's.
+bool ReadSettings(const Environment& env, TextForm form, Settings& settings, std::string& error);
 
 // Without VPC_ADAPTER, a terminal that shows no colour (or NO_COLOR set)
 // gets the monochrome adapter.

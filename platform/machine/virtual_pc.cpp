@@ -117,7 +117,8 @@ void VirtualPc::Flush() {
   frame.cursor_visible = video_.CursorVisible();
   frame.cursor_row = video_.CursorRow();
   frame.cursor_col = video_.CursorCol();
-  const std::string notice = TooSmallNotice(frame.rows, host_.Rows(), host_.Cols());
+  const std::string notice =
+      TooSmallNotice(frame.rows, host_.Rows(), host_.Cols(), host_.Text().screen);
   frame.notice = notice.empty() ? status_ : notice;
   host_.Show(frame, must_redraw_);
   must_redraw_ = false;

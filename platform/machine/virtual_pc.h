@@ -43,7 +43,7 @@ class VirtualPc : public pc::Services, public DosHost {
   void Notice(const std::string& line) override;
   [[noreturn]] void Exit(uint8_t code) override;
   void ShowStatus(const std::string& line) override;
-  bool Utf8() const override { return host_.Utf8(); }
+  HostText Text() const override { return host_.Text(); }
   // Breaks (through DosHost): the host's Ctrl-C (and SIGINT on POSIX).
   bool Broken() override;
   void Watching(bool on) override;

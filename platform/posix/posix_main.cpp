@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
 
   vpc::Settings settings;
   std::string error;
-  if (!vpc::ReadSettings([](const char* name) { return std::getenv(name); }, vpc::LocaleIsUtf8(),
-                         settings, error)) {
+  if (!vpc::ReadSettings([](const char* name) { return std::getenv(name); },
+                         vpc::TextForm{vpc::LocaleIsUtf8()}, settings, error)) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
     return kNoTerminalExit;
   }

@@ -1,11 +1,10 @@
-// The program entry on a Windows console: the program's options
-// (apps/options), the machine's settings, the console (or a plain-words refusal when there is
-// none), the one Ctrl-C handler, then the program itself, which ends through DOS.
+// The program entry on a Windows console: its arguments and environment as
+// Windows keeps them (UTF-16, text/environment), the program's options
+// (apps/options), the machine's settings, the console (or a plain-words
+// refusal when there is none), the one Ctrl-C handler, then the program
+// itself, which ends through DOS.
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,8 @@
 #include "platform/windows/console/windows_host.h"
 #include "platform/windows/lpt1/ports.h"
 #include "platform/windows/lpt1/windows_lpt1.h"
+#include "platform/windows/text/console_text.h"
+#include "platform/windows/text/environment.h"
 #include "platform/windows/windows_options.h"
 
 namespace {
@@ -27,8 +28,8 @@ namespace {
 constexpr int kNoConsoleExit = 1;
 
 // "p2200menu" from "C:\Tools\p2200menu.exe".
-std::string ProgramName(const char* argv0) {
-  std::string name = argv0 != nullptr && *argv0 != '\0' ? argv0 : "program";
+std::string ProgramName(const std::vector<std::string>& args) {
+  std::string name = !args.empty() && !args[0].empty() ? args[0] : "program";
   const size_t slash = name.find_last_of("\\/");
   if (slash != std::string::npos) name.erase(0, slash + 1);
   if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0) {
@@ -37,9 +38,10 @@ std::string ProgramName(const char* argv0) {
   return name;
 }
 
-// The arguments after the program's name, as the options read them.
-std::vector<std::string> Arguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+// A refusal before the machine runs, in one line on standard error.
+int Refuse(const std::string& program, const std::string& why) {
+  winpc::WriteText(STD_ERROR_HANDLE, program + ": " + why + "\r\n");
+  return kNoConsoleExit;
 }
 
 winpc::ConsoleScreen screen;
@@ -60,42 +62,36 @@ bool ConsoleHasMouse() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
+  const std::vector<std::string> args = winpc::Arguments(argc, argv);
   if (options::Program about; options::ThisProgram(about)) {
     static winpc::WindowsOptions host;
-    const int code = options::AnswerCommandLine(about, Arguments(argc, argv), host);
+    const std::vector<std::string> after_name(args.begin() + (args.empty() ? 0 : 1), args.end());
+    const int code = options::AnswerCommandLine(about, after_name, host);
     if (code != options::kRunMenu) return code;
   }
-  const std::string program = ProgramName(argv[0]);
+  const std::string program = ProgramName(args);
   vpc::Settings settings;
   std::string error;
-  // Values are shown as the host's notices are: not as UTF-8.
-  if (!vpc::ReadSettings([](const char* name) { return std::getenv(name); }, false, settings,
-                         error)) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-    return kNoConsoleExit;
+  if (!vpc::ReadSettings(winpc::Variable, winpc::WindowsHost::kTextForm, settings, error)) {
+    return Refuse(program, error);
   }
   std::string why;
-  if (!screen.Open(why)) {
-    std::fprintf(stderr, "%s: needs a console (%s)\n", program.c_str(), why.c_str());
-    return kNoConsoleExit;
-  }
+  if (!screen.Open(why)) return Refuse(program, "needs a console (" + why + ")");
   const bool mouse = settings.mouse && ConsoleHasMouse();
   if (!input.Open(mouse, why)) {
     screen.Close();
-    std::fprintf(stderr, "%s: needs a console (%s)\n", program.c_str(), why.c_str());
-    return kNoConsoleExit;
+    return Refuse(program, "needs a console (" + why + ")");
   }
   winpc::InstallBreakHandler({GiveBack});
 
   // The console shows sixteen colours; NO_COLOR asks for none.
-  const char* no_color = std::getenv("NO_COLOR");
+  const char* no_color = winpc::Variable("NO_COLOR");
   vpc::FitAdapterToTerminal(settings, 16, no_color != nullptr && *no_color != '\0');
   if (!vpc::CheckRowsFitAdapter(settings, error)) {
     input.Close();
     screen.Close();
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-    return kNoConsoleExit;
+    return Refuse(program, error);
   }
 
   static winpc::WindowsLpt1 lpt1(settings.lpt1_timeout_s, program, winpc::BreakEvent());

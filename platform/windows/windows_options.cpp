@@ -1,7 +1,9 @@
 #include "platform/windows/windows_options.h"
 
 #include "platform/machine/notice_text.h"
+#include "platform/windows/console/windows_host.h"
 #include "platform/windows/lpt1/ports_list.h"
+#include "platform/windows/text/console_text.h"
 
 namespace winpc {
 namespace {
@@ -31,9 +33,10 @@ More in README.txt, beside @NAME@.exe.
 
 }  // namespace
 
-// As the console's notices show text.
+// As the console's notices show text, in the code page the C run-time's
+// output is read in.
 std::string WindowsOptions::Shown(std::string_view text) const {
-  return vpc::NoticeText(std::string(text), false);
+  return InOutputCodePage(vpc::NoticeText(std::string(text), WindowsHost::kTextForm));
 }
 
 std::string_view WindowsOptions::HelpHost() const { return kHelpHost; }

@@ -59,7 +59,9 @@ class FakeHost : public vpc::DosHost {
     if (exit_for_real) _exit(code);
     throw ProgramExit{code, {}, {}};
   }
-  bool Utf8() const override { return vpc::LocaleIsUtf8(); }
+  vpc::HostText Text() const override {
+    return {vpc::TextForm{vpc::LocaleIsUtf8()}, {}, "terminal"};
+  }
 
   vpc_test::FakeBreaks breaks;
   std::string out;

@@ -41,6 +41,27 @@ TEST(NoticeText, ControlCharactersAndBytesThatAreNoTextAreEscaped) {
 }
 
 // Characters as shown count, and neither an escape nor a character is split.
+// A host whose paths are written with backslashes (Windows) shows them as
+// typed; control characters and bytes that are no text are escaped still.
+TEST(NoticeText, ABackslashIsShownAsTypedWhereHostPathsHaveThem) {
+  const vpc::TextForm windows{true, true};
+  struct Case {
+    std::string raw;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"C:\\no\\such\\dir\\out.bin", "C:\\no\\such\\dir\\out.bin"},
+      {"\\\\.\\LPT1", "\\\\.\\LPT1"},
+      {"Z:\\caf\xc3\xa9.bin", "Z:\\caf\xc3\xa9.bin"},
+      {"a\\\x1b[7m\nb", "a\\\\e[7m\\nb"},
+      {"x\x9by", "x\\x9By"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    EXPECT_EQ(NoticeText(c.raw, windows), c.shown);
+  }
+}
+
 TEST(NoticeText, LongTextIsCutToTwoHundredCharacters) {
   EXPECT_EQ(NoticeText(std::string(200, 'a'), true), std::string(200, 'a'));
   EXPECT_EQ(NoticeText(std::string(201, 'a'), true), std::string(199, 'a') + "\u2026");

@@ -73,7 +73,7 @@ class FixtureHost : public Host {
   void KeyboardAsked() override {}
   void WatchBreaks(bool) override {}
   int64_t NowMs() override { return ++now_; }
-  bool Utf8() const override { return true; }
+  HostText Text() const override { return {TextForm{true}, {}, "terminal"}; }
   [[noreturn]] void End(uint8_t, const std::string&, const std::vector<std::string>&) override {
     throw Ended{};
   }

@@ -71,7 +71,7 @@ TEST_P(SettingsRead, FromTheEnvironment) {
   const ReadCase& c = GetParam();
   Settings s;
   std::string error;
-  ASSERT_TRUE(ReadSettings(Env{c.vars}.Lookup(), false, s, error)) << error;
+  ASSERT_TRUE(ReadSettings(Env{c.vars}.Lookup(), {}, s, error)) << error;
   EXPECT_EQ(s.adapter, c.want.adapter);
   EXPECT_EQ(s.adapter_chosen, c.want.adapter_chosen);
   EXPECT_EQ(s.rows, c.want.rows);
@@ -97,7 +97,7 @@ TEST(Settings, RefusesValuesItDoesNotKnowAndNamesThem) {
     Env env{{{name, value}}};
     Settings s;
     std::string error;
-    EXPECT_FALSE(ReadSettings(env.Lookup(), false, s, error)) << name << "=" << value;
+    EXPECT_FALSE(ReadSettings(env.Lookup(), {}, s, error)) << name << "=" << value;
     // Named as every outside text is shown (the tab as \t).
     EXPECT_NE(error.find(std::string(name) + "=" + NoticeText(value, false)), std::string::npos)
         << error;

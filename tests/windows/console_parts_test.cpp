@@ -22,8 +22,8 @@ TEST(CellSpans, OnlyTheColumnsThatDiffer) {
       {{}, 0, -1}, {{0}, 0, 0}, {{79}, 79, 79}, {{3, 40}, 3, 40}, {{0, 79}, 0, 79},
   };
   for (const Case& c : cases) {
-    std::vector<uint16_t> before(80, 0x0720), after(80, 0x0720);
-    for (int col : c.changed) after[static_cast<size_t>(col)] = 0x1F41;
+    std::vector<uint32_t> before(80, 0x00070020), after(80, 0x00070020);
+    for (int col : c.changed) after[static_cast<size_t>(col)] = 0x001F0041;
     const winpc::Span span = winpc::ChangedSpan(before.data(), after.data(), 80);
     EXPECT_EQ(span.first, c.first);
     EXPECT_EQ(span.last, c.last);
@@ -32,8 +32,8 @@ TEST(CellSpans, OnlyTheColumnsThatDiffer) {
 }
 
 TEST(CellSpans, AnAttributeAloneIsAChange) {
-  std::vector<uint16_t> before(80, 0x0720), after(80, 0x0720);
-  after[12] = 0x7020;
+  std::vector<uint32_t> before(80, 0x00070020), after(80, 0x00070020);
+  after[12] = 0x00700020;
   const winpc::Span span = winpc::ChangedSpan(before.data(), after.data(), 80);
   EXPECT_EQ(span.first, 12);
   EXPECT_EQ(span.last, 12);

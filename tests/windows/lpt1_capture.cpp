@@ -1,7 +1,8 @@
 // A command for LPT1's |COMMAND form in the tests: copies its standard
 // input, byte for byte, to the file named first, and says on its standard
 // output how many bytes it took; then ends with the exit code given second
-// (default 0).
+// (default 0), once the file named third (if any) exists: a job that takes
+// as long as the test wants to finish.
 #include <windows.h>
 
 #include <cstdio>
@@ -21,5 +22,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   CloseHandle(out);
   std::printf("took %lu bytes\n", static_cast<unsigned long>(total));
+  std::fflush(stdout);
+  if (argc > 3) {
+    while (GetFileAttributesW(argv[3]) == INVALID_FILE_ATTRIBUTES) Sleep(20);
+  }
   return argc > 2 ? _wtoi(argv[2]) : 0;
 }

@@ -33,7 +33,8 @@ void TerminalHost::End(uint8_t code, const std::string& output,
   std::abort();  // End does not come back
 }
 
-bool TerminalHost::Utf8() const { return LocaleIsUtf8(); }
+// The renderer writes the last row a byte a cell: ASCII only there.
+HostText TerminalHost::Text() const { return {TextForm{LocaleIsUtf8()}, TextForm{}, "terminal"}; }
 
 HostEvents TerminalHost::Wait(int timeout_ms, KeyInput& into) {
   into_ = &into;

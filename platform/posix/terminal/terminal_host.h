@@ -27,7 +27,7 @@ class TerminalHost : public Host {
   void KeyboardAsked() override { terminal_.KeyboardAsked(); }
   void WatchBreaks(bool on) override { terminal_.WatchBreaks(on); }
   int64_t NowMs() override { return terminal_.NowMs(); }
-  bool Utf8() const override;
+  HostText Text() const override;
   [[noreturn]] void End(uint8_t code, const std::string& output,
                         const std::vector<std::string>& notices) override;
 

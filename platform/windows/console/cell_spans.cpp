@@ -2,7 +2,7 @@
 
 namespace winpc {
 
-Span ChangedSpan(const uint16_t* before, const uint16_t* after, int cols) {
+Span ChangedSpan(const uint32_t* before, const uint32_t* after, int cols) {
   Span span;
   int first = 0;
   while (first < cols && before[first] == after[first]) ++first;

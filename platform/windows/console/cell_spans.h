@@ -1,5 +1,5 @@
-// Which part of each row changed between two screens of video words: the
-// console is written only there.
+// Which part of each row changed between two screens of console cells
+// (attribute << 16 | UTF-16 unit): the console is written only there.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ struct Span {
 };
 
 // The first and last column where `before` and `after` (one row of `cols`
-// video words each) differ.
-Span ChangedSpan(const uint16_t* before, const uint16_t* after, int cols);
+// cells each) differ.
+Span ChangedSpan(const uint32_t* before, const uint32_t* after, int cols);
 
 }  // namespace winpc

@@ -5,13 +5,13 @@
 #include "platform/machine/cp437.h"
 #include "platform/windows/console/cell_spans.h"
 #include "platform/windows/console/wine.h"
+#include "platform/windows/text/utf16.h"
 
 namespace winpc {
 namespace {
 
 constexpr int kPcCols = 80;
-constexpr uint16_t kBlank = 0x0720;
-constexpr uint16_t kNoticeAttr = 0x70;
+constexpr uint32_t kNoticeAttr = 0x70;
 // Wine's console host writes no colour change into grey on black (07h),
 // the console's default, from another background: such cells would show in
 // the colours before them, and a row ending in them is erased in those. A
@@ -24,6 +24,12 @@ constexpr uint8_t kWineBlankAttr = 0x0F;
 // Windows itself must never see them.
 constexpr char kWineEnter[] = "\x1b[?1049h\x1b[H\x1b[2J";
 constexpr char kWineLeave[] = "\x1b[?1049l";
+
+// A console cell: the glyph as Unicode, the attribute byte as it is.
+constexpr uint32_t Cell(uint32_t attr, wchar_t glyph) {
+  return attr << 16 | static_cast<uint32_t>(glyph);
+}
+constexpr uint32_t kBlank = Cell(0x07, L' ');
 
 void PassThrough(HANDLE console, const char* bytes) {
   DWORD mode = 0;
@@ -84,28 +90,31 @@ void ConsoleScreen::Show(const ScreenFrame& frame, bool redraw) {
   const int rows = std::min(frame.rows, rows_);
   const int cols = std::min(kPcCols, cols_);
   for (int r = 0; r < rows; ++r) {
-    std::copy_n(frame.cells + r * kPcCols, cols, next_.begin() + r * cols_);
+    for (int c = 0; c < cols; ++c) {
+      const uint16_t word = frame.cells[r * kPcCols + c];
+      next_[static_cast<size_t>(r * cols_ + c)] =
+          Cell(word >> 8, static_cast<wchar_t>(vpc::kCp437ToUnicode[word & 0xFF]));
+    }
   }
   if (!frame.notice.empty()) {
-    uint16_t* last = next_.data() + (rows_ - 1) * cols_;
+    const std::wstring notice = Wide(frame.notice);
+    uint32_t* last = next_.data() + (rows_ - 1) * cols_;
     for (int c = 0; c < cols_; ++c) {
-      const auto ch = static_cast<size_t>(c) < frame.notice.size()
-                          ? static_cast<uint8_t>(frame.notice[static_cast<size_t>(c)])
-                          : uint8_t{' '};
-      last[c] = static_cast<uint16_t>(kNoticeAttr << 8 | ch);
+      const auto at = static_cast<size_t>(c);
+      last[c] = Cell(kNoticeAttr, at < notice.size() ? notice[at] : L' ');
     }
   }
   if (wine_) {
-    for (uint16_t& cell : next_) {
-      const auto ch = static_cast<uint8_t>(cell);
-      if ((cell >> 8) == 0x07 && (ch == ' ' || ch == 0 || ch == 255)) {
-        cell = static_cast<uint16_t>(kWineBlankAttr << 8 | ch);
+    for (uint32_t& cell : next_) {
+      const auto glyph = static_cast<wchar_t>(cell & 0xFFFF);
+      if ((cell >> 16) == 0x07 && (glyph == L' ' || glyph == 0 || glyph == 0xA0)) {
+        cell = Cell(kWineBlankAttr, glyph);
       }
     }
   }
   for (int r = 0; r < rows_; ++r) {
-    const uint16_t* before = shown_.data() + r * cols_;
-    const uint16_t* after = next_.data() + r * cols_;
+    const uint32_t* before = shown_.data() + r * cols_;
+    const uint32_t* after = next_.data() + r * cols_;
     const Span span = redraw ? Span{0, cols_ - 1} : ChangedSpan(before, after, cols_);
     if (!span.Empty()) WriteRow(r, span.first, span.last);
   }
@@ -126,13 +135,12 @@ void ConsoleScreen::Show(const ScreenFrame& frame, bool redraw) {
 }
 
 void ConsoleScreen::WriteRow(int row, int first, int last) {
-  const uint16_t* words = next_.data() + row * cols_;
+  const uint32_t* cells = next_.data() + row * cols_;
   const int width = last - first + 1;
   for (int c = 0; c < width; ++c) {
-    const uint16_t word = words[first + c];
-    row_[static_cast<size_t>(c)].Char.UnicodeChar =
-        static_cast<WCHAR>(vpc::kCp437ToUnicode[word & 0xFF]);
-    row_[static_cast<size_t>(c)].Attributes = static_cast<WORD>(word >> 8);
+    const uint32_t cell = cells[first + c];
+    row_[static_cast<size_t>(c)].Char.UnicodeChar = static_cast<WCHAR>(cell & 0xFFFF);
+    row_[static_cast<size_t>(c)].Attributes = static_cast<WORD>(cell >> 16);
   }
   SMALL_RECT area{static_cast<SHORT>(first), static_cast<SHORT>(row), static_cast<SHORT>(last),
                   static_cast<SHORT>(row)};

@@ -21,7 +21,8 @@ struct ScreenFrame {
   int rows = 25;
   bool cursor_visible = false;
   int cursor_row = 0, cursor_col = 0;
-  // A line shown in reverse video on the console's last row (empty: none).
+  // A line shown in reverse video on the console's last row (empty: none),
+  // in UTF-8.
   std::string_view notice;
 };
 
@@ -55,8 +56,9 @@ class ConsoleScreen {
   bool wine_ = false;
   bool open_ = false;
   int rows_ = 25, cols_ = 80;
-  std::vector<uint16_t> shown_;  // what the console shows, rows_ x cols_ words
-  std::vector<uint16_t> next_;
+  // What the console shows, rows_ x cols_ cells: attribute << 16 | UTF-16.
+  std::vector<uint32_t> shown_;
+  std::vector<uint32_t> next_;
   std::vector<CHAR_INFO> row_;
   bool cursor_visible_ = true;
   int cursor_row_ = -1, cursor_col_ = -1;

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "platform/windows/console/console_breaks.h"
+#include "platform/windows/console/wine.h"
+#include "platform/windows/text/console_text.h"
 
 namespace winpc {
 namespace {
@@ -25,7 +27,11 @@ void WriteAll(DWORD which, const std::string& bytes) {
 
 WindowsHost::WindowsHost(std::string program, ConsoleScreen& screen, ConsoleInput& input,
                          const std::string& kept)
-    : program_(std::move(program)), screen_(screen), input_(input), kept_(kept) {}
+    : program_(std::move(program)),
+      screen_(screen),
+      input_(input),
+      kept_(kept),
+      in_terminal_(WineInATerminal()) {}
 
 void WindowsHost::Show(const vpc::Frame& frame, bool redraw) {
   ScreenFrame shown;
@@ -36,6 +42,10 @@ void WindowsHost::Show(const vpc::Frame& frame, bool redraw) {
   shown.cursor_col = frame.cursor_col;
   shown.notice = frame.notice;
   screen_.Show(shown, redraw);
+}
+
+vpc::HostText WindowsHost::Text() const {
+  return {kTextForm, kTextForm, in_terminal_ ? "terminal" : "console window"};
 }
 
 vpc::HostEvents WindowsHost::Wait(int timeout_ms, vpc::KeyInput& into) {
@@ -80,7 +90,7 @@ void WindowsHost::End(uint8_t code, const std::string& output,
   }
   WriteAll(STD_OUTPUT_HANDLE, kept_);
   for (const std::string& line : notices)
-    WriteAll(STD_ERROR_HANDLE, program_ + ": " + line + "\r\n");
+    WriteText(STD_ERROR_HANDLE, program_ + ": " + line + "\r\n");
   ExitProcess(code);
 }
 

@@ -16,6 +16,10 @@ namespace winpc {
 
 class WindowsHost : public vpc::Host {
  public:
+  // Text from outside as the console shows it: UTF-8 on its way to the
+  // console's UTF-16, paths with their backslashes as typed.
+  static constexpr vpc::TextForm kTextForm{true, true};
+
   // `program` names the notices; `kept` is what a command wrote, shown at
   // the end. All must outlive the host.
   WindowsHost(std::string program, ConsoleScreen& screen, ConsoleInput& input,
@@ -30,7 +34,7 @@ class WindowsHost : public vpc::Host {
   void KeyboardAsked() override;
   void WatchBreaks(bool on) override;
   int64_t NowMs() override;
-  bool Utf8() const override { return false; }
+  vpc::HostText Text() const override;
   [[noreturn]] void End(uint8_t code, const std::string& output,
                         const std::vector<std::string>& notices) override;
 
@@ -39,6 +43,7 @@ class WindowsHost : public vpc::Host {
   ConsoleScreen& screen_;
   ConsoleInput& input_;
   const std::string& kept_;
+  bool in_terminal_;  // wine in a terminal: no console window to speak of
 };
 
 }  // namespace winpc

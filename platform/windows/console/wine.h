@@ -5,5 +5,9 @@
 namespace winpc {
 
 bool RunningOnWine();
+// Wine with its console in the terminal it was started from (no console
+// window of its own): the terminal outlives the program and shows what
+// wine's console host passes through.
+bool WineInATerminal();
 
 }  // namespace winpc

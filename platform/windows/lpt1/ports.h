@@ -16,6 +16,7 @@
 #include "platform/machine/host.h"
 #include "platform/machine/lpt1_forms.h"  // SocketAddress
 #include "platform/windows/lpt1/lpt1_wait.h"
+#include "platform/windows/text/utf16.h"
 
 namespace winpc {
 
@@ -34,8 +35,6 @@ DestinationOpening OpenCommandPort(const std::string& command, LptWait& wait, st
 Fault SendFault(unsigned long code);
 // Windows' words for an error code, without the line end.
 std::string ErrorText(unsigned long code);
-// UTF-8 and the wide strings of the Windows calls.
-std::wstring Wide(const std::string& text);
 
 // Ends every command started, before the program's end closes their input
 // (a console closing, a hard stop). Safe from any thread.

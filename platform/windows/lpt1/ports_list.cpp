@@ -7,22 +7,19 @@
 
 #include "platform/machine/notice_text.h"
 #include "platform/windows/lpt1/winspool_library.h"
+#include "platform/windows/text/console_text.h"
+#include "platform/windows/text/utf16.h"
 
 namespace winpc {
 namespace {
 
-std::string Utf8(const wchar_t* text) {
-  if (text == nullptr || *text == L'\0') return "";
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return "";
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.pop_back();  // the terminating zero
-  return out;
-}
+std::string Named(const wchar_t* text) { return text != nullptr ? Utf8(text) : std::string(); }
 
-// Text from outside shown with its control characters escaped.
-std::string Shown(const std::string& text) { return vpc::NoticeText(text, true); }
+// Text from outside as the console shows it: its control characters
+// escaped, backslashes as typed, in the code page standard output is read in.
+std::string Shown(const std::string& text) {
+  return InOutputCodePage(vpc::NoticeText(text, vpc::TextForm{true, true}));
+}
 
 // An enumeration's records, asked twice as the spooler wants: first the size.
 template <typename Enumerate>
@@ -59,7 +56,7 @@ SpoolerPorts FindSpoolerPorts() {
   wchar_t default_name[512];
   DWORD size = static_cast<DWORD>(std::size(default_name));
   const std::string default_queue =
-      spooler->GetDefaultPrinterW(default_name, &size) ? Utf8(default_name) : "";
+      spooler->GetDefaultPrinterW(default_name, &size) ? Named(default_name) : "";
 
   DWORD count = 0;
   const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
@@ -71,9 +68,9 @@ SpoolerPorts FindSpoolerPorts() {
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(printers.data());
   for (DWORD i = 0; i < count; ++i) {
     PrinterQueue q;
-    q.name = Utf8(info[i].pPrinterName);
-    q.driver = Utf8(info[i].pDriverName);
-    q.port = Utf8(info[i].pPortName);
+    q.name = Named(info[i].pPrinterName);
+    q.driver = Named(info[i].pDriverName);
+    q.port = Named(info[i].pPortName);
     q.is_default = !q.name.empty() && q.name == default_queue;
     if (!q.name.empty()) found.queues.push_back(q);
   }

@@ -1,10 +1,9 @@
 #include "platform/windows/lpt1/windows_lpt1.h"
 
-#include <cstdlib>
-
 #include "platform/machine/lpt1_forms.h"
 #include "platform/windows/lpt1/open_notice.h"
 #include "platform/windows/lpt1/ports.h"
+#include "platform/windows/text/environment.h"
 
 namespace winpc {
 namespace {
@@ -40,7 +39,7 @@ WindowsLpt1::WindowsLpt1(int timeout_s, std::string program, HANDLE break_event)
     : program_(std::move(program)), wait_(timeout_s, break_event) {}
 
 std::string WindowsLpt1::Lpt1Path() {
-  const char* lpt1 = std::getenv("LPT1");
+  const char* lpt1 = Variable("LPT1");
   return lpt1 != nullptr && *lpt1 != '\0' ? lpt1 : "\\\\.\\LPT1";
 }
 

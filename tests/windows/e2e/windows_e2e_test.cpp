@@ -242,8 +242,8 @@ TEST_P(Screens, AMissingFolderIsReportedAtTheFirstTaggedEntry) {
   ASSERT_TRUE(run.Finish(std::string(kDown) + kDown + kSpace + kDown + kSpace + kEnter));
   EXPECT_EQ(run.pty.End().code, 3);
   EXPECT_EQ(After(run).rfind("Runtime error 003 at 0003:3C00.\r", 0), 0u) << After(run);
-  // The notice shows a backslash escaped, as every notice's text does.
-  EXPECT_NE(After(run).find("LPT1 (C:\\\\no\\\\such\\\\folder\\\\lpt1.prn):"), std::string::npos)
+  // A Windows path as typed: its backslashes are no escapes.
+  EXPECT_NE(After(run).find("LPT1 (C:\\no\\such\\folder\\lpt1.prn): "), std::string::npos)
       << After(run);
 }
 
@@ -324,6 +324,40 @@ TEST(WinePrintermenuFile, ABrokenFileIsRefusedByItsLine) {
   EXPECT_EQ(run.err.substr(run.err.size() - why.size()), why);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_FALSE(FileExists(lpt1));
+}
+
+// Names beyond ASCII, as Windows keeps them (UTF-16) whatever the code page.
+TEST(Text, AFileNamedBeyondAsciiIsMadeWithThatName) {
+  TempDir dir;
+  const std::string lpt1 = dir.Path() + "/caf\u00e9 \u03b1.bin";
+  WineRun run(kP2200, WindowsPath(lpt1));
+  ASSERT_TRUE(run.Ready());
+  ASSERT_TRUE(run.Finish(std::string(kSpace) + kEnter));
+  EXPECT_EQ(run.pty.End().code, 0) << After(run);
+  EXPECT_EQ(Hex(ReadFile(lpt1)), Hex(EntryBytes(*kP2200.catalogue, 1)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(Text, TheLastRowAndTheNoticesShowItAsTyped) {
+  TempDir dir;
+  const std::string release = dir.Path() + "/release";
+  // cmd.exe sets a variable first, so that the last row's 80 columns show
+  // the name; the command waits to end until it is released, and the last
+  // row says what the program waits for meanwhile.
+  const std::string command = "set CAF\u00c9=C:\\caf\u00e9& ";
+  WineRun run(kP2200, "|" + command + WindowsPath(Env("LPT1_CAPTURE")) + " " +
+                          WindowsPath(dir.Path() + "/out") + " 4 " + WindowsPath(release));
+  ASSERT_TRUE(run.Ready());
+  run.pty.Send(std::string(kSpace) + kEnter);
+  EXPECT_TRUE(run.pty.WaitFor(
+      [&] { return run.pty.RowText(24).find("LPT1 |" + command) != std::string::npos; }, kStartMs))
+      << run.pty.ScreenText();
+  { std::ofstream(release) << ""; }
+  ASSERT_TRUE(run.pty.WaitForEnd(kStartMs));
+  EXPECT_EQ(run.pty.End().code, 160) << After(run);
+  EXPECT_NE(After(run).find("LPT1 (|" + command), std::string::npos) << After(run);
 }
 
 // \\.\LPT1, unset LPT1's device, through the prefix's dosdevices/lpt1 link.

@@ -144,6 +144,9 @@ const Refusal kRefusals[] = {
     {"a_slash_option", {"/h"}, "'/h'"},
     {"after_a_good_option", {"--list", "extra"}, "'extra'"},
     {"two_options", {"/?", "--version"}, "'--version'"},
+    // A path as typed, a name beyond ASCII in the code page a pipe is read
+    // in (wine's ANSI code page, 1252, with no console).
+    {"a_windows_path", {"C:\\caf\u00e9\\x"}, "'C:\\caf\xe9\\x'"},
 };
 
 class WineRefusals : public testing::TestWithParam<std::tuple<MenuProgram, Refusal>> {};
