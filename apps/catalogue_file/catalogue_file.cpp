@@ -13,14 +13,13 @@ std::string Reason(int error) { return error != 0 ? std::strerror(error) : "read
 
 }  // namespace
 
-bool LoadCatalogueFile(const std::string& path, std::string_view shown, LoadedCatalogue& out,
+bool LoadCatalogueFile(std::FILE* file, std::string_view shown, LoadedCatalogue& out,
                        std::string& error) {
+  const int open_error = errno;
   out.Clear();
   const std::string name(shown);
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    error = name + ": cannot open the catalogue: " + Reason(errno);
+    error = name + ": cannot open the catalogue: " + Reason(open_error);
     return false;
   }
   std::string text;

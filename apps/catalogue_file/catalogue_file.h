@@ -1,7 +1,8 @@
-// A catalogue file opened by its name and read (catalogue_form.h), before
-// any screen or device is touched.
+// A catalogue file read (catalogue_form.h), before any screen or device is
+// touched.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,11 @@ namespace catalogue_file {
 // catalogue (a device, a disk image).
 constexpr size_t kMaxFileSize = 1 << 20;
 
-// `path` as the host's C library opens it; `shown` the name errors give.
-// False with `error`, one line, when the file cannot be read or is not a
+// `file` as the host opened it for reading, closed here; null when it could
+// not be opened, errno saying why. `shown` is the name errors give. False
+// with `error`, one line, when the file cannot be read or is not a
 // catalogue.
-bool LoadCatalogueFile(const std::string& path, std::string_view shown, LoadedCatalogue& out,
+bool LoadCatalogueFile(std::FILE* file, std::string_view shown, LoadedCatalogue& out,
                        std::string& error);
 
 }  // namespace catalogue_file

@@ -3,6 +3,7 @@
 // part of --help, and where LPT1 can go there.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ class HostServices {
   virtual std::string Ports(const std::string& program) const = 0;
   // Whether "/?" asks for the help, as Windows programs take it.
   virtual bool SlashHelp() const { return false; }
+  // A file named by an argument (printermenu's catalogue), opened to be read
+  // in binary; null, errno set, when it cannot be. A host whose C library
+  // does not take the arguments' UTF-8 names opens it its own way.
+  virtual std::FILE* OpenFile(const std::string& path) const {
+    return std::fopen(path.c_str(), "rb");
+  }
 
  protected:
   ~HostServices() = default;

@@ -83,8 +83,11 @@ int ReadCatalogueFile(Program& program, std::vector<std::string>& args, HostServ
                   "the catalogue file comes first: '" + program.name + " FILE " + args[0] + "'");
   }
   if (args[0].starts_with('-')) return kGoOn;  // refused below as an unknown option
+  const std::string shown = host.Shown(args[0]);
   std::string error;
-  if (!catalogue_file::LoadCatalogueFile(args[0], host.Shown(args[0]), *program.file, error)) {
+  errno = 0;
+  std::FILE* file = host.OpenFile(args[0]);  // errno, when it fails, read at once
+  if (!catalogue_file::LoadCatalogueFile(file, shown, *program.file, error)) {
     std::fprintf(stderr, "%s: %s\n", program.name.c_str(), error.c_str());
     return kBadArgumentExit;
   }

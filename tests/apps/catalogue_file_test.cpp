@@ -271,7 +271,8 @@ TEST(CatalogueFile, AFileThatCannotBeReadIsRefusedByName) {
   tests::ExpectEach(kCases, [](const std::string& path) {
     LoadedCatalogue loaded;
     std::string error;
-    EXPECT_FALSE(catalogue_file::LoadCatalogueFile(path, "shown", loaded, error));
+    EXPECT_FALSE(
+        catalogue_file::LoadCatalogueFile(std::fopen(path.c_str(), "rb"), "shown", loaded, error));
     EXPECT_EQ(loaded.Count(), 0u);
     return error;
   });
@@ -285,7 +286,9 @@ TEST(CatalogueFile, AFileIsReadWhole) {
       << Repeat("# " + std::string(98, '-') + "\n", 400) << "\tMine\n1\tReset\t1B 40\n";
   LoadedCatalogue loaded;
   std::string error;
-  ASSERT_TRUE(catalogue_file::LoadCatalogueFile(path, "mine.txt", loaded, error)) << error;
+  ASSERT_TRUE(
+      catalogue_file::LoadCatalogueFile(std::fopen(path.c_str(), "rb"), "mine.txt", loaded, error))
+      << error;
   EXPECT_EQ(Of(loaded.Catalogue()), (Listed{"Mine", {"Reset"}, {"\x1b@"}}));
 }
 
@@ -299,7 +302,7 @@ TEST(CatalogueFile, TheExamplesAreCatalogues) {
     ++examples;
     LoadedCatalogue loaded;
     std::string error;
-    ASSERT_TRUE(catalogue_file::LoadCatalogueFile(file.path().string(),
+    ASSERT_TRUE(catalogue_file::LoadCatalogueFile(std::fopen(file.path().c_str(), "rb"),
                                                   file.path().filename().string(), loaded, error))
         << error;
     EXPECT_TRUE(loaded.HasTitle());
