@@ -264,10 +264,16 @@ TEST(CommandPort, ACancelledCommandNeverSeesTheEndOfItsInput) {
   DeleteFileA(path.c_str());
 }
 
-// A printer on the network: a listener on 127.0.0.1 that keeps what comes.
+// A printer on the network: a listener on 127.0.0.1 that keeps what comes,
+// or ends the connection badly.
 class Listener {
  public:
-  Listener() {
+  enum class Mode {
+    kRecord,       // read until the peer ends, then close
+    kResetAtOnce,  // read a byte, then reset the connection
+    kCloseUnread,  // once bytes have come, close without reading them
+  };
+  explicit Listener(Mode mode = Mode::kRecord) {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -279,12 +285,30 @@ class Listener {
     int size = sizeof at;
     getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size);
     port_ = ntohs(at.sin_port);
-    thread_ = std::thread([this] {
+    thread_ = std::thread([this, mode] {
       SOCKET peer = accept(listener_, nullptr, nullptr);
       if (peer == INVALID_SOCKET) return;
+      if (mode == Mode::kCloseUnread) {
+        // Closed with bytes unread, the kernel resets the connection.
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(peer, &readable);
+        select(0, &readable, nullptr, nullptr, nullptr);
+        closesocket(peer);
+        return;
+      }
       char buffer[4096];
       int got;
-      while ((got = recv(peer, buffer, sizeof buffer, 0)) > 0) bytes_.append(buffer, got);
+      const int want = mode == Mode::kResetAtOnce ? 1 : static_cast<int>(sizeof buffer);
+      while ((got = recv(peer, buffer, want, 0)) > 0) {
+        bytes_.append(buffer, static_cast<size_t>(got));
+        if (mode == Mode::kResetAtOnce) break;
+      }
+      if (mode == Mode::kResetAtOnce) {
+        linger reset{1, 0};
+        setsockopt(peer, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset),
+                   sizeof reset);
+      }
       closesocket(peer);
     });
   }
@@ -315,6 +339,23 @@ TEST(SocketPort, EveryByteReachesThePrinter) {
   const winpc::Fault finished = opened.destination->Finish();
   EXPECT_FALSE(finished.Failed()) << finished.reason;
   EXPECT_EQ(printer.Bytes(), kEntry + kEntry);
+}
+
+// A printer that resets the connection, or closes it with bytes unread, has
+// not printed them all: a write fault (160), as on POSIX, whether a send or
+// only the end meets it.
+TEST(SocketPort, APrinterThatResetsOrClosesWithoutReadingIsAWriteFault) {
+  for (Listener::Mode mode : {Listener::Mode::kResetAtOnce, Listener::Mode::kCloseUnread}) {
+    SCOPED_TRACE(mode == Listener::Mode::kResetAtOnce ? "reset after a byte" : "closed unread");
+    Listener printer(mode);
+    LptWait wait(30, nullptr);
+    winpc::DestinationOpening opened = winpc::OpenSocketPort({"127.0.0.1", printer.Port()}, wait);
+    ASSERT_TRUE(opened.destination) << opened.fault.reason;
+    winpc::Fault fault = Send(*opened.destination, kEntry);
+    if (!fault.Failed()) fault = opened.destination->Finish();
+    EXPECT_EQ(fault.dos_error, 160) << fault.reason;
+    EXPECT_FALSE(fault.reason.empty());
+  }
 }
 
 TEST(SocketPort, NoPrinterListeningIsNotReady) {

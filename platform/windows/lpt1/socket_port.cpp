@@ -1,7 +1,9 @@
-// LPT1 as a printer on the network (socket://HOST[:PORT], the address as the
-// machine's forms took it apart): the host looked up when DOS opens LPT1, connected at the first
-// send, every byte sent through the wait; a normal end closes our side and waits, for a limit of
-// its own, for the printer to close its own; any other end closes at once, without a clean finish.
+// LPT1 as a printer on the network (socket://HOST[:PORT], the address as
+// the machine's forms took it apart): the host looked up when DOS opens
+// LPT1, connected at the first send, every byte sent through the wait. A
+// normal end closes our side and waits, for a limit of its own, for the
+// printer to close its own, so that a reset is seen and not taken for
+// success; any other end closes at once, without a clean finish.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -61,21 +63,8 @@ class SocketPort : public Destination {
 
   Fault Finish() override {
     if (socket_ == INVALID_SOCKET) return {};
-    shutdown(socket_, SD_SEND);
-    // Until the printer closes its side: what it sends is not ours to keep.
-    for (;;) {
-      char sink[512];
-      const int got = recv(socket_, sink, sizeof sink, 0);
-      if (got == 0) return {};
-      if (got > 0) continue;
-      const int err = WSAGetLastError();
-      if (err != WSAEWOULDBLOCK) {
-        return err == WSAECONNRESET ? Fault{} : SendFault(static_cast<unsigned long>(err));
-      }
-      const Fault waited = WaitFor(FD_CLOSE_BIT, {.limit_ms = kCloseWaitMs, .progress = false});
-      if (waited.stopped) return waited;
-      if (waited.Failed()) return {};  // took too long to close: what was sent is there
-    }
+    if (shutdown(socket_, SD_SEND) != 0) return Lost(WSAGetLastError());
+    return AwaitClose();
   }
 
   void Cancel() override {
@@ -113,7 +102,63 @@ class SocketPort : public Destination {
     return SendFault(static_cast<unsigned long>(last));
   }
 
-  // Until the socket reports `bit`; its error, if it brings one.
+  // Gone already: the reset that ended it says more than the call that met it.
+  Fault Lost(int err) {
+    int pending = 0;
+    int size = sizeof pending;
+    if (getsockopt(socket_, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&pending), &size) == 0 &&
+        pending != 0) {
+      err = pending;
+    }
+    return SendFault(static_cast<unsigned long>(err));
+  }
+
+  // The end of the connection was a reset. Windows says so at the recv
+  // itself; wine ends the recv as for a clean close, but its poll still
+  // shows the error.
+  bool ResetSeen() {
+    WSAPOLLFD poll{socket_, POLLRDNORM, 0};
+    return WSAPoll(&poll, 1, 0) == 1 && (poll.revents & POLLERR) != 0;
+  }
+
+  // Until the printer closes its side, for a limit of our own: a clean close
+  // is every byte taken, a reset is not (the printer dropped what it had not
+  // read), and a printer that keeps the connection open has been sent every
+  // byte. What it sends meanwhile is not ours to keep.
+  Fault AwaitClose() {
+    const ULONGLONG deadline = GetTickCount64() + kCloseWaitMs;
+    for (;;) {
+      char sink[512];
+      const int got = recv(socket_, sink, sizeof sink, 0);
+      if (got == 0) return ResetSeen() ? SendFault(WSAECONNRESET) : Fault{};
+      if (got > 0) continue;
+      const int err = WSAGetLastError();
+      if (err != WSAEWOULDBLOCK) return Lost(err);
+      const ULONGLONG now = GetTickCount64();
+      if (now >= deadline) return {};
+      switch (
+          wait_.For(event_, {.limit_ms = static_cast<int>(deadline - now), .progress = false})) {
+        case WaitResult::kReady: {
+          // Taken in, so that the event is set again only by what comes next.
+          WSANETWORKEVENTS events{};
+          WSAEnumNetworkEvents(socket_, event_, &events);
+          seen_ |= events.lNetworkEvents;
+          const int closed = events.iErrorCode[FD_CLOSE_BIT];
+          if ((events.lNetworkEvents & FD_CLOSE) && closed != 0) return Lost(closed);
+          continue;
+        }
+        case WaitResult::kBroken:
+          return Fault::Stopped();
+        case WaitResult::kTimedOut:
+          return {};
+        case WaitResult::kFailed:
+          return SendFault(GetLastError());
+      }
+    }
+  }
+
+  // Until the socket reports `bit` (a connect's end, room to write); its
+  // error, or a close's, if it brings one.
   Fault WaitFor(int bit, const vpc::WaitFor& wait) {
     for (;;) {
       WSANETWORKEVENTS events{};
@@ -121,10 +166,9 @@ class SocketPort : public Destination {
         seen_ |= events.lNetworkEvents;
         for (int b = 0; b < FD_MAX_EVENTS; ++b) {
           if ((events.lNetworkEvents & (1 << b)) && events.iErrorCode[b] != 0) {
-            if (b == FD_CLOSE_BIT && bit != FD_CLOSE_BIT) {
+            if (b == FD_CLOSE_BIT || b == bit) {
               return SendFault(static_cast<unsigned long>(events.iErrorCode[b]));
             }
-            if (b == bit) return SendFault(static_cast<unsigned long>(events.iErrorCode[b]));
           }
         }
       }
@@ -134,10 +178,6 @@ class SocketPort : public Destination {
         return {};
       }
       if ((seen_ & FD_CLOSE) && bit == FD_WRITE_BIT) return SendFault(WSAECONNRESET);
-      if (bit == FD_CLOSE_BIT && (seen_ & FD_READ)) {
-        seen_ &= ~FD_READ;
-        return {};
-      }
       switch (wait_.For(event_, wait)) {
         case WaitResult::kReady:
           continue;

@@ -483,6 +483,22 @@ TEST(NetworkPrinter, EveryEntryOverTcp) {
   EXPECT_EQ(Hex(printer.Received()[0]), Hex(EveryEntry(*kP2200.catalogue)));
 }
 
+// The printer takes the first bytes and resets: a write fault, as the POSIX
+// programs end, not success, whether a later send meets the reset or only
+// the end does (one entry sent).
+TEST(NetworkPrinter, APrinterThatResetsIsAWriteFault) {
+  for (const std::string& keys : {std::string(kEnter), TagEveryEntry(3)}) {
+    SCOPED_TRACE(keys == kEnter ? "one entry" : "three entries");
+    tests::RawListener printer(tests::RawListener::Mode::kResetFirst);
+    const std::string lpt1 = "socket://127.0.0.1:" + std::to_string(printer.Port());
+    WineRun run(kP2200, lpt1);
+    ASSERT_TRUE(run.Ready());
+    ASSERT_TRUE(run.Finish(keys));
+    EXPECT_EQ(run.pty.End().code, 160) << After(run);
+    EXPECT_NE(After(run).find("p2200menu: LPT1 (" + lpt1 + "): "), std::string::npos) << After(run);
+  }
+}
+
 TEST(NetworkPrinter, NoOneListeningIsNotReady) {
   tests::RefusingPort port;
   WineRun run(kP2200, "socket://127.0.0.1:" + std::to_string(port.Port()));
