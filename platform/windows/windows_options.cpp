@@ -4,6 +4,7 @@
 #include "platform/windows/console/windows_host.h"
 #include "platform/windows/lpt1/ports_list.h"
 #include "platform/windows/text/console_text.h"
+#include "platform/windows/text/utf16.h"
 
 namespace winpc {
 namespace {
@@ -43,6 +44,10 @@ std::string_view WindowsOptions::HelpHost() const { return kHelpHost; }
 
 std::string WindowsOptions::Ports(const std::string& program) const {
   return PortsText(FindSpoolerPorts(), program);
+}
+
+std::FILE* WindowsOptions::OpenFile(const std::string& path) const {
+  return _wfopen(Wide(path).c_str(), L"rb");
 }
 
 }  // namespace winpc

@@ -1,6 +1,7 @@
 // What the programs' options (apps/options) get from the Windows host: text
 // shown as the console's notices are, this host's part of --help, "/?", and
-// where LPT1 can go here (lpt1/ports_list.h).
+// where LPT1 can go here (lpt1/ports_list.h), files opened by their UTF-16
+// names.
 #pragma once
 
 #include "apps/options/host_services.h"
@@ -13,6 +14,8 @@ class WindowsOptions : public options::HostServices {
   std::string_view HelpHost() const override;
   std::string Ports(const std::string& program) const override;
   bool SlashHelp() const override { return true; }
+  // The name in UTF-16, as Windows keeps it: not through the ANSI code page.
+  std::FILE* OpenFile(const std::string& path) const override;
 };
 
 }  // namespace winpc

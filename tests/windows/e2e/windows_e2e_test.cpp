@@ -302,6 +302,20 @@ TEST_P(WinePrintermenu, OverTheListShowsTheSameScreenAndSendsTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Both, WinePrintermenu, testing::ValuesIn(kPrograms), CaseName());
 
+// A name beyond ASCII is opened as it was typed, and the file read whole:
+// --list shows it, as Windows text.
+TEST(WinePrintermenuFile, ANameBeyondAsciiIsOpened) {
+  TempDir dir;
+  const std::string file = dir.Path() + "/caf\xC3\xA9 \xCE\xB1.txt";  // "café α.txt"
+  std::ofstream(file, std::ios::binary) << "\tMine\n\tReset\t1b 40\n";
+  const DetachedRun run =
+      RunDetached({Env("WINE"), kPrintermenu, WindowsPath(file), "--list"}, kWineEnv(), kStartMs);
+  ASSERT_TRUE(run.ending.exited);
+  EXPECT_EQ(run.ending.code, 0) << run.err;
+  EXPECT_EQ(run.out, "\tMine\r\n1\tReset\t1B 40\r\n");
+  EXPECT_EQ(run.err, "");
+}
+
 // A file that is not a catalogue: its name and line, exit 1, without a
 // console, nothing sent.
 TEST(WinePrintermenuFile, ABrokenFileIsRefusedByItsLine) {
