@@ -3,10 +3,10 @@
 // and what they share: the wait, the faults of a send.
 //
 //   a path            a device (\\.\LPT1, \\.\COM1, a USB printer port) or a
-//                     file, created when missing and emptied at the first write
+//                     file, made when missing and emptied at the first write
 //   printer:NAME      a Windows printer queue, as one RAW job per run;
 //   printer:          the default printer
-//   socket://HOST[:PORT]  raw bytes over TCP, port 9100 when none is given
+//   socket://HOST[:PORT]  raw bytes over TCP
 //   |COMMAND          COMMAND run by cmd.exe /c, taking the bytes on its
 //                     input; what it writes is kept and shown at the end
 #pragma once

@@ -1,7 +1,8 @@
 // LPT1 on a Windows host: the variable LPT1 names where it goes (the real
-// device, \\.\LPT1, when it is unset or empty), in the forms ports.h
-// lists; every wait through one LptWait, bounded by the LPT1 timeout and
-// ended by the Ctrl-C handler's event.
+// device, \\.\LPT1, when it is unset or empty), in the machine's forms
+// (platform/machine/lpt1_forms.h), each opened by its port (ports.h); every
+// wait through one LptWait, bounded by the LPT1 timeout and ended by the
+// Ctrl-C handler's event.
 #pragma once
 
 #include <string>
