@@ -55,7 +55,7 @@ class SocketPort : public Destination {
       }
       const int err = WSAGetLastError();
       if (err != WSAEWOULDBLOCK) return SendFault(static_cast<unsigned long>(err));
-      const Fault waited = WaitFor(FD_WRITE_BIT, {});
+      const Fault waited = WaitFor(FD_WRITE_BIT);
       if (waited.Failed()) return waited;
     }
     return {};
@@ -89,7 +89,7 @@ class SocketPort : public Destination {
       if (connect(socket_, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0) return {};
       last = WSAGetLastError();
       if (last == WSAEWOULDBLOCK) {
-        const Fault waited = WaitFor(FD_CONNECT_BIT, {.what = vpc::Holding::kConnect});
+        const Fault waited = WaitFor(FD_CONNECT_BIT, vpc::Holding::kConnect);
         if (waited.stopped) return waited;
         if (!waited.Failed()) return {};
         closesocket(socket_);
@@ -157,9 +157,10 @@ class SocketPort : public Destination {
     }
   }
 
-  // Until the socket reports `bit` (a connect's end, room to write); its
-  // error, or a close's, if it brings one.
-  Fault WaitFor(int bit, const vpc::WaitFor& wait) {
+  // Until the socket reports `bit` (a connect's end, room to write), for no
+  // longer than the printer's time without progress; its error, or a
+  // close's, if it brings one.
+  Fault WaitFor(int bit, vpc::Holding what = vpc::Holding::kBytes) {
     for (;;) {
       WSANETWORKEVENTS events{};
       if (WSAEnumNetworkEvents(socket_, event_, &events) == 0) {
@@ -178,14 +179,13 @@ class SocketPort : public Destination {
         return {};
       }
       if ((seen_ & FD_CLOSE) && bit == FD_WRITE_BIT) return SendFault(WSAECONNRESET);
-      switch (wait_.For(event_, wait)) {
+      switch (wait_.For(event_, {.what = what})) {
         case WaitResult::kReady:
           continue;
         case WaitResult::kBroken:
           return Fault::Stopped();
-        case WaitResult::kTimedOut:
-          if (wait.progress && wait_.TimedOut()) return wait_.TimeoutFault();
-          return {DosSendError(WSAETIMEDOUT), "no answer"};
+        case WaitResult::kTimedOut:  // no limit of its own: the printer's time is up
+          return wait_.TimeoutFault();
         case WaitResult::kFailed:
           return SendFault(GetLastError());
       }
