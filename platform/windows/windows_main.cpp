@@ -14,6 +14,7 @@
 #include "platform/pc.h"
 #include "platform/program.h"
 #include "platform/windows/console/console_breaks.h"
+#include "platform/windows/console/console_hold.h"
 #include "platform/windows/console/console_input.h"
 #include "platform/windows/console/console_screen.h"
 #include "platform/windows/console/windows_host.h"
@@ -38,9 +39,11 @@ std::string ProgramName(const std::vector<std::string>& args) {
   return name;
 }
 
-// A refusal before the machine runs, in one line on standard error.
+// A refusal before the machine runs, in one line on standard error, held
+// in a console window that would close with it.
 int Refuse(const std::string& program, const std::string& why) {
   winpc::WriteText(STD_ERROR_HANDLE, program + ": " + why + "\r\n");
+  winpc::HoldIfOwnConsole(program);
   return kNoConsoleExit;
 }
 

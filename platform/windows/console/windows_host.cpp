@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/windows/console/console_breaks.h"
+#include "platform/windows/console/console_hold.h"
 #include "platform/windows/console/wine.h"
 #include "platform/windows/text/console_text.h"
 
@@ -91,6 +92,9 @@ void WindowsHost::End(uint8_t code, const std::string& output,
   WriteAll(STD_OUTPUT_HANDLE, kept_);
   for (const std::string& line : notices)
     WriteText(STD_ERROR_HANDLE, program_ + ": " + line + "\r\n");
+  // A report (Ctrl-C's echo is none) stays until read.
+  const size_t said = output.size() - (shown_break ? echo.size() : 0);
+  if (said > 0 || !kept_.empty() || !notices.empty()) HoldIfOwnConsole(program_);
   ExitProcess(code);
 }
 

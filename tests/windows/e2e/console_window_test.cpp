@@ -109,5 +109,55 @@ TEST_F(ConsoleWindow, CtrlCWorksFromAParentThatTurnedItOff) {
   EXPECT_EQ(ReadFile(dir_.Path() + "/out"), "");
 }
 
+// Started as Explorer starts it, the program's console window closes as it
+// ends: a report is held there until a key is pressed, at a refusal before
+// the list and at the end after it.
+struct HoldCase {
+  const char* name;
+  std::map<std::string, std::string> env;
+  std::vector<std::string> keys;  // typed in the list first
+  int code;
+};
+
+class HeldReport : public ConsoleWindow, public testing::WithParamInterface<HoldCase> {};
+
+const HoldCase kHoldCases[] = {
+    {"bad_setting", {{"VPC_ROWS", "7"}}, {}, 1},
+    {"missing_folder", {{"LPT1", "C:\\no\\such\\folder\\lpt1.prn"}}, {"space", "Return"}, 3},
+};
+
+TEST_P(HeldReport, InAConsoleOfItsOwnUntilAKey) {
+  const HoldCase& c = GetParam();
+  ASSERT_TRUE(Start({WindowsPath(kP2200.path)}, c.env)) << start_.Output();
+  if (!c.keys.empty()) {
+    const std::string list = WaitForWindow("p2200menu");
+    ASSERT_FALSE(list.empty());
+    x_->Keys(list, c.keys);
+  }
+  const std::string window = WaitForWindow("p2200menu: Press any key to close");
+  ASSERT_FALSE(window.empty()) << start_.Output();
+  EXPECT_TRUE(start_.Running());
+  x_->Keys(window, {"space"});
+  ASSERT_TRUE(start_.WaitForEnd(kStartMs));
+  EXPECT_EQ(start_.End().code, c.code);
+}
+
+TEST_P(HeldReport, NeverInAConsoleThatAParentShares) {
+  const HoldCase& c = GetParam();
+  ASSERT_TRUE(StartDriven({}, c.env)) << start_.Output();
+  if (!c.keys.empty()) {
+    ASSERT_TRUE(WaitForScreen(kP2200.title)) << Screen();
+    x_->Keys(WaitForWindow("console_driver"), c.keys);
+  }
+  // The driver waits for the program: a hold would never end.
+  ASSERT_TRUE(WaitForScreen("exit ")) << Screen();
+  EXPECT_NE(Screen().find("exit " + std::to_string(c.code)), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("p2200menu: "), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("Press any key"), std::string::npos) << Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, HeldReport, testing::ValuesIn(kHoldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace e2e

@@ -340,6 +340,17 @@ TEST(WinePrintermenuFile, ABrokenFileIsRefusedByItsLine) {
   EXPECT_FALSE(FileExists(lpt1));
 }
 
+// Wine in a terminal gives the program a console of its own, but the
+// terminal stays after it: a report is never held there.
+TEST(Report, IsNeverHeldInATerminal) {
+  WineRun run(kP2200, "C:\\no\\such\\folder\\lpt1.prn");
+  ASSERT_TRUE(run.Ready());
+  ASSERT_TRUE(run.Finish(std::string(kSpace) + kEnter));
+  EXPECT_EQ(run.pty.End().code, 3);
+  EXPECT_NE(After(run).find("Path not found"), std::string::npos) << After(run);
+  EXPECT_EQ(After(run).find("Press any key"), std::string::npos) << After(run);
+}
+
 // Names beyond ASCII, as Windows keeps them (UTF-16) whatever the code page.
 TEST(Text, AFileNamedBeyondAsciiIsMadeWithThatName) {
   TempDir dir;
