@@ -64,21 +64,47 @@ bool ConsoleScreen::Open(std::string& why) {
   }
   // The buffer is the window: nothing to scroll.
   SetConsoleScreenBufferSize(own_, COORD{static_cast<SHORT>(cols_), static_cast<SHORT>(rows_)});
-  SMALL_RECT window{0, 0, static_cast<SHORT>(cols_ - 1), static_cast<SHORT>(rows_ - 1)};
-  SetConsoleWindowInfo(own_, TRUE, &window);
+  Size(rows_, cols_);
   // Cells only: no line wrap, no control characters acted on.
   SetConsoleMode(own_, 0);
   wine_ = RunningOnWine();
   if (wine_) PassThrough(original_, kWineEnter);
   SetConsoleActiveScreenBuffer(own_);
-  // Whatever the new buffer holds is written over at the first frame.
+  open_ = true;
+  return true;
+}
+
+void ConsoleScreen::Size(int rows, int cols) {
+  // The window at the buffer's top left. A buffer larger than the window (it
+  // was made smaller) is kept, so that the window may grow again, and
+  // blanked: the frames go only where the window is.
+  SMALL_RECT window{0, 0, static_cast<SHORT>(cols - 1), static_cast<SHORT>(rows - 1)};
+  SetConsoleWindowInfo(own_, TRUE, &window);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(own_, &info)) {
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(own_, L' ', cells, COORD{0, 0}, &done);
+    FillConsoleOutputAttribute(own_, 0x07, cells, COORD{0, 0}, &done);
+  }
+  rows_ = rows;
+  cols_ = cols;
+  // Whatever the buffer holds is written over at the next frame.
   shown_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(cols_), 0);
   next_.assign(shown_.size(), kBlank);
   row_.resize(static_cast<size_t>(cols_));
   cursor_visible_ = true;
   cursor_row_ = cursor_col_ = -1;
-  open_ = true;
-  return true;
+}
+
+void ConsoleScreen::FitWindow() {
+  std::lock_guard<std::mutex> hold(lock_);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!open_ || !GetConsoleScreenBufferInfo(own_, &info)) return;
+  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const int cols = info.srWindow.Right - info.srWindow.Left + 1;
+  if (rows < 1 || cols < 1) return;
+  Size(rows, cols);
 }
 
 void ConsoleScreen::Show(const ScreenFrame& frame, bool redraw) {

@@ -38,7 +38,10 @@ class ConsoleScreen {
   bool Open(std::string& why);
   // Brings the console to `frame`; `redraw`: every row is written.
   void Show(const ScreenFrame& frame, bool redraw);
-  // The console window found at the start, in cells.
+  // The console window has changed size: it is put back at the buffer's
+  // top left, and the next Show must draw it all.
+  void FitWindow();
+  // The console window, in cells.
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
   // The console as found: its buffer active again, with its cursor and
@@ -47,6 +50,8 @@ class ConsoleScreen {
 
  private:
   void WriteRow(int row, int first, int last);
+  // The buffer and what is known of it, rows x cols.
+  void Size(int rows, int cols);
 
   std::mutex lock_;
   HANDLE original_ = INVALID_HANDLE_VALUE;

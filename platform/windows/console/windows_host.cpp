@@ -51,6 +51,8 @@ vpc::HostText WindowsHost::Text() const {
 
 vpc::HostEvents WindowsHost::Wait(int timeout_ms, vpc::KeyInput& into) {
   const InputEvents events = input_.Wait(timeout_ms, into, into.Room());
+  // Drawn anew at the new size, or with the too-small notice.
+  if (events.resized) screen_.FitWindow();
   vpc::HostEvents host;
   host.breaks = events.breaks;
   host.redraw = events.resized;

@@ -109,6 +109,29 @@ TEST_F(ConsoleWindow, CtrlCWorksFromAParentThatTurnedItOff) {
   EXPECT_EQ(ReadFile(dir_.Path() + "/out"), "");
 }
 
+// The window made smaller says what it needs, as a terminal does; made
+// larger again, the list is drawn whole.
+TEST_F(ConsoleWindow, AResizedWindowSaysWhenItIsTooSmallAndIsDrawnAnew) {
+  ASSERT_TRUE(StartDriven({}));
+  ASSERT_TRUE(WaitForScreen(kP2200.title)) << Screen();
+  const std::string window = WaitForWindow("console_driver");
+  ASSERT_FALSE(window.empty());
+  x_->Resize(window, 400, 200);
+  EXPECT_TRUE(WaitForScreen("80x25 needed: console window too small")) << Screen();
+  x_->Resize(window, 900, 600);
+  EXPECT_TRUE(start_.WaitFor(
+      [&] {
+        const std::string shown = Screen();
+        return shown.find("too small") == std::string::npos &&
+               shown.find(kP2200.title) != std::string::npos &&
+               shown.find("\u2514") != std::string::npos;  // the frame's bottom left
+      },
+      kStartMs))
+      << Screen();
+  x_->Keys(window, {"Escape"});
+  ASSERT_TRUE(WaitForScreen("exit 0")) << Screen();
+}
+
 // Started as Explorer starts it, the program's console window closes as it
 // ends: a report is held there until a key is pressed, at a refusal before
 // the list and at the end after it.
