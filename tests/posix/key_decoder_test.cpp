@@ -136,6 +136,7 @@ TEST_F(DecoderTest, WhileAnAnswerIsDueALoneEscWaitsForItsRest) {
       {"split in its parameters", {ESC "[?6", "2;22c"}, {}},
       {"the keyboard protocol's", {ESC, "[?1u"}, {}},
       {"an Esc typed before it", {ESC, ESC "[?62;22c"}, {"Esc"}},
+      {"an Esc typed before a mouse report", {ESC, ESC "[<35;10;5M"}, {"Esc", "m:motion @9,4"}},
       {"a key after it",
        {ESC,
         "[?62;22c"
@@ -317,6 +318,15 @@ TEST_F(DecoderTest, OlderMouseEncodingsNeverBecomeKeys) {
   FeedAt(ESC "[34;5;6M", 0);
   EXPECT_EQ(rec_.Take(),
             (Events{"m:press 0 @9,4", "m:release -1 @9,4", "m:wheel-up @0,0", "m:press 1 @4,5"}));
+}
+
+// A mouse report is never typed with Alt: an ESC before one is the Esc key,
+// in every encoding.
+TEST_F(DecoderTest, EscBeforeAMouseReportIsEsc) {
+  for (const char* report : {"[<35;10;5M", "[M\x43\x2a\x25", "[67;10;5M"}) {
+    FeedAt(std::string(ESC ESC) + report, 0);
+    EXPECT_EQ(rec_.Take(), (Events{"Esc", "m:motion @9,4"})) << report;
+  }
 }
 
 TEST_F(DecoderTest, ControlBytes) {

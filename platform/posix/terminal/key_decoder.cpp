@@ -434,10 +434,7 @@ void KeyDecoder::DispatchCsi(uint8_t f) {
     return;
   }
   if (private_ != 0 || intermediate_ != 0) {  // answers to queries, not keys
-    if (alt_) {
-      alt_ = false;  // an Esc typed just before the answer came
-      EmitKey(Key::kEscape, 0);
-    }
+    EscBeforeReport();
     return;
   }
   if (f == '~' || f == '$' || f == '^' || f == '@') {
@@ -551,6 +548,7 @@ void KeyDecoder::DispatchLegacyMouse(int code, int x, int y) {
 // bits: xterm sends 32 while the left button is held, urxvt 31..34 after the
 // last button used (31: none yet, which SGR can only mean as motion).
 void KeyDecoder::DispatchMouse(unsigned code, bool sgr, bool release, int x, int y) {
+  EscBeforeReport();
   MouseEvent e;
   e.col = x > 1 ? x - 1 : 0;
   e.row = y > 1 ? y - 1 : 0;
@@ -582,6 +580,15 @@ void KeyDecoder::EmitKey(Key key, uint8_t mods, char32_t ch) {
   alt_ = false;
   sink_.OnKey(e);
   text_size_ = 0;
+}
+
+// A report the terminal makes (a mouse report, an answer) is never typed
+// with Alt: an ESC waiting before it (the Esc delay stretched while an
+// answer is due) was the Esc key.
+void KeyDecoder::EscBeforeReport() {
+  if (!alt_) return;
+  alt_ = false;
+  EmitKey(Key::kEscape, 0);
 }
 
 void KeyDecoder::Typed(uint8_t b) {

@@ -93,6 +93,7 @@ class KeyDecoder {
   void DispatchCsi(uint8_t final_byte);
   void DispatchSs3(uint8_t final_byte);
   void DispatchTilde(uint8_t final_byte);
+  void EscBeforeReport();  // an ESC waiting before a report was Esc
   void DispatchSgrMouse(bool release);
   void DispatchLegacyMouse(int code, int x, int y);
   void DispatchMouse(unsigned code, bool sgr, bool release, int x, int y);
