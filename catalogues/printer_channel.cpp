@@ -89,12 +89,15 @@ void CheckIo() {
   }
 }
 
+void SendEntry(const CommandCatalogue& catalogue, uint8_t number) {
+  channel.sending_entry = number;
+  SendSequence(BuildSequence(catalogue, number));
+  channel.sending_entry = 0;
+}
+
 void SendTaggedCommands(const CommandCatalogue& catalogue, const bool* tags) {
   // A wider counter, so a catalogue of 255 entries still ends the loop.
   for (uint16_t i = 1; i <= catalogue.Count; ++i) {
-    if (!tags[i]) continue;
-    channel.sending_entry = i;
-    SendSequence(BuildSequence(catalogue, static_cast<uint8_t>(i)));
+    if (tags[i]) SendEntry(catalogue, static_cast<uint8_t>(i));
   }
-  channel.sending_entry = 0;
 }

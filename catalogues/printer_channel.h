@@ -27,6 +27,9 @@ void OpenPrinterChannel();
 // Buffers the bytes, writes them out with one DOS write, then CheckIo.
 void SendSequence(TextRef bytes);
 void CheckIo();  // ends the program with the failure report on an error
+// Sends entry `number` (1..Count), one write, as a tagged entry is sent:
+// a failure reports that entry.
+void SendEntry(const CommandCatalogue& catalogue, uint8_t number);
 // Sends every tagged entry in catalogue order, one write each.
 // tags: indexed 1..255; only 1..Count are read.
 void SendTaggedCommands(const CommandCatalogue& catalogue, const bool* tags);

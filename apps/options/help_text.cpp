@@ -8,15 +8,17 @@ namespace options {
 namespace {
 
 // @NAME@, @MODEL@ and @COUNT@ are filled in.
-constexpr std::string_view kHelp = R"(Usage: @NAME@ [--help | --version | --list | --ports]
+constexpr std::string_view kHelp =
+    R"(Usage: @NAME@ [--help | --version | --list | --ports | --send ENTRY...]
 Shows the @COUNT@ control commands of the @MODEL@ dot-matrix printer in a
-full-screen list. The bytes of every tagged command are sent, in list order,
-to the printer device LPT1 when the list ends.
+full-screen list; the tagged ones' bytes go to LPT1 in list order at its end.
 
-  --help     show this help and exit
-  --version  show the version and exit
-  --list     show every command: number, label, bytes in hex (tab-separated)
-  --ports    show where LPT1 can go on this machine, and what is known of each
+  --help           show this help and exit
+  --version        show the version and exit
+  --list           show every command: number, label, bytes in hex (tabs)
+  --ports          show where LPT1 can go here, and what is known of each
+  --send ENTRY...  send these commands to LPT1 in the order given, and exit;
+                   ENTRY: a number or a label (or its start) as --list shows
 
 )";
 

@@ -1,9 +1,11 @@
 // What the programs' options need of the host they run on, supplied by each
 // host's main: how text from outside may be shown there, the host's own
-// part of --help, and where LPT1 can go there.
+// part of --help, where LPT1 can go there, and a run on the virtual PC
+// without a screen.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,11 @@ class HostServices {
   virtual std::FILE* OpenFile(const std::string& path) const {
     return std::fopen(path.c_str(), "rb");
   }
+  // Runs `program` (the system's code) on the virtual PC with no screen and
+  // no keyboard: the settings, LPT1 and its faults, Ctrl-C (or SIGINT) and
+  // the end as the menu has them. The process ends with its exit code; a
+  // bad setting ends it first, with 1.
+  [[noreturn]] virtual void RunWithoutScreen(const std::function<void()>& program) = 0;
 
  protected:
   ~HostServices() = default;

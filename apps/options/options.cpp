@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "apps/catalogue_file/catalogue_file.h"
 #include "apps/catalogue_file/catalogue_form.h"
 #include "apps/catalogue_file/loaded_catalogue.h"
 #include "apps/options/help_text.h"
+#include "apps/options/send_option.h"
 
 #ifndef PRINTERMENU_VERSION
 #error "PRINTERMENU_VERSION is the project's version"
@@ -19,28 +21,55 @@ namespace {
 
 constexpr int kBadArgumentExit = 1;
 
-using Answer = std::string (*)(const Program&, const HostServices&);
+// What an option does with what follows it (nothing, but for one that takes
+// operands): its exit code.
+using Run = int (*)(const Program&, std::span<const std::string> operands, HostServices&);
 
 // Every option, the one place that names them.
 struct Option {
   std::string_view name;
-  Answer answer;
+  Run run;
   // Answered without a catalogue: printermenu needs no file for it. Any
   // other comes after printermenu's file.
   bool without_catalogue = false;
+  // What follows it is its own (--send's entries), not more options.
+  bool takes_operands = false;
 };
 
+// An answer on standard output; a failed write says so and fails.
+int Write(const Program& program, std::string_view option, const std::string& answer) {
+  errno = 0;
+  if (std::fwrite(answer.data(), 1, answer.size(), stdout) != answer.size() ||
+      std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: cannot write %.*s: %s\n", program.name.c_str(),
+                 static_cast<int>(option.size()), option.data(),
+                 errno != 0 ? std::strerror(errno) : "write error");
+    return kBadArgumentExit;
+  }
+  return 0;
+}
+
 const Option kOptions[] = {
-    {"--help", HelpText, true},
-    {"--version",
-     [](const Program& p, const HostServices&) {
-       return p.name + " " + PRINTERMENU_VERSION + "\n";
+    {"--help",
+     [](const Program& p, std::span<const std::string>, HostServices& host) {
+       return Write(p, "--help", HelpText(p, host));
      },
      true},
-    {"--list", [](const Program& p,
-                  const HostServices&) { return catalogue_file::CatalogueText(*p.catalogue); }},
-    {"--ports", [](const Program& p, const HostServices& host) { return host.Ports(p.name); },
+    {"--version",
+     [](const Program& p, std::span<const std::string>, HostServices&) {
+       return Write(p, "--version", p.name + " " + PRINTERMENU_VERSION + "\n");
+     },
      true},
+    {"--list",
+     [](const Program& p, std::span<const std::string>, HostServices&) {
+       return Write(p, "--list", catalogue_file::CatalogueText(*p.catalogue));
+     }},
+    {"--ports",
+     [](const Program& p, std::span<const std::string>, HostServices& host) {
+       return Write(p, "--ports", host.Ports(p.name));
+     },
+     true},
+    {"--send", SendEntries, false, true},
 };
 
 const Option* FindOption(std::string_view arg, const HostServices& host) {
@@ -51,22 +80,10 @@ const Option* FindOption(std::string_view arg, const HostServices& host) {
   return nullptr;
 }
 
-int Refuse(const Program& program, const std::string& what) {
-  std::fprintf(stderr, "%s: %s. Try '%s --help'.\n", program.name.c_str(), what.c_str(),
-               program.name.c_str());
-  return kBadArgumentExit;
-}
-
-// The answer on standard output; a failed write says so and fails.
-int Write(const Program& program, const std::string& option, const std::string& answer) {
-  errno = 0;
-  if (std::fwrite(answer.data(), 1, answer.size(), stdout) != answer.size() ||
-      std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", program.name.c_str(), option.c_str(),
-                 errno != 0 ? std::strerror(errno) : "write error");
-    return kBadArgumentExit;
-  }
-  return 0;
+int RefuseArgument(const Program& program, const std::string& arg, const HostServices& host) {
+  return Refuse(
+      program, std::string(arg.starts_with('-') ? "unknown option" : "unexpected argument") + " '" +
+                   host.Shown(arg) + "'");
 }
 
 constexpr int kGoOn = -2;
@@ -98,6 +115,12 @@ int ReadCatalogueFile(Program& program, std::vector<std::string>& args, HostServ
 
 }  // namespace
 
+int Refuse(const Program& program, const std::string& what) {
+  std::fprintf(stderr, "%s: %s. Try '%s --help'.\n", program.name.c_str(), what.c_str(),
+               program.name.c_str());
+  return kBadArgumentExit;
+}
+
 int AnswerCommandLine(const Program& given, const std::vector<std::string>& given_args,
                       HostServices& host) {
   Program program = given;
@@ -106,17 +129,19 @@ int AnswerCommandLine(const Program& given, const std::vector<std::string>& give
     if (const int code = ReadCatalogueFile(program, args, host); code != kGoOn) return code;
   }
   if (args.empty()) return kRunMenu;
-  for (const std::string& arg : args) {
-    if (FindOption(arg, host) != nullptr) continue;
-    return Refuse(program,
-                  std::string(arg.starts_with('-') ? "unknown option" : "unexpected argument") +
-                      " '" + host.Shown(arg) + "'");
+  const Option* option = FindOption(args[0], host);
+  if (option == nullptr) return RefuseArgument(program, args[0], host);
+  const std::span<const std::string> rest(args.begin() + 1, args.end());
+  if (!option->takes_operands) {
+    for (const std::string& arg : rest) {
+      if (FindOption(arg, host) == nullptr) return RefuseArgument(program, arg, host);
+    }
+    if (!rest.empty()) {  // which answer was meant is not ours to guess
+      return Refuse(program, "one option at a time, not '" + host.Shown(rest[0]) + "' after '" +
+                                 args[0] + "'");
+    }
   }
-  if (args.size() > 1) {  // which answer was meant is not ours to guess
-    return Refuse(
-        program, "one option at a time, not '" + host.Shown(args[1]) + "' after '" + args[0] + "'");
-  }
-  return Write(program, args[0], FindOption(args[0], host)->answer(program, host));
+  return option->run(program, rest, host);
 }
 
 }  // namespace options

@@ -46,7 +46,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 int AnswerCommandLine(int argc, char** argv) {
   options::Program program;
   if (!options::ThisProgram(program)) return kRun;
-  static vpc::PosixOptions host;
+  static vpc::PosixOptions host(ProgramName(argv[0]));
   return options::AnswerCommandLine(program, Arguments(argc, argv), host);
 }
 

@@ -68,7 +68,7 @@ bool ConsoleHasMouse() {
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::string> args = winpc::Arguments(argc, argv);
   if (options::Program about; options::ThisProgram(about)) {
-    static winpc::WindowsOptions host;
+    static winpc::WindowsOptions host(ProgramName(args));
     const std::vector<std::string> after_name(args.begin() + (args.empty() ? 0 : 1), args.end());
     const int code = options::AnswerCommandLine(about, after_name, host);
     if (code != options::kRunMenu) return code;

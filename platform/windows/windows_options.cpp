@@ -1,9 +1,20 @@
 #include "platform/windows/windows_options.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/machine/notice_text.h"
+#include "platform/machine/settings.h"
+#include "platform/machine/virtual_pc.h"
+#include "platform/pc.h"
+#include "platform/windows/console/console_breaks.h"
+#include "platform/windows/console/screenless_host.h"
 #include "platform/windows/console/windows_host.h"
+#include "platform/windows/lpt1/ports.h"
 #include "platform/windows/lpt1/ports_list.h"
+#include "platform/windows/lpt1/windows_lpt1.h"
 #include "platform/windows/text/console_text.h"
+#include "platform/windows/text/environment.h"
 #include "platform/windows/text/utf16.h"
 
 namespace winpc {
@@ -48,6 +59,23 @@ std::string WindowsOptions::Ports(const std::string& program) const {
 
 std::FILE* WindowsOptions::OpenFile(const std::string& path) const {
   return _wfopen(Wide(path).c_str(), L"rb");
+}
+
+void WindowsOptions::RunWithoutScreen(const std::function<void()>& program) {
+  // A command fed by LPT1 goes first when the program is ended there.
+  InstallBreakHandler({[] { KillCommands(); }});
+  vpc::Settings settings;
+  std::string error;
+  if (!vpc::ReadSettings(Variable, WindowsHost::kTextForm, settings, error)) {
+    WriteText(STD_ERROR_HANDLE, program_ + ": " + error + "\r\n");
+    std::exit(1);
+  }
+  static WindowsLpt1 lpt1(settings.lpt1_timeout_s, program_, BreakEvent());
+  static ScreenlessHost host(program_, lpt1.Kept());
+  static vpc::VirtualPc machine(settings, false, host, lpt1);
+  pc::SetPc(machine);
+  program();
+  pc::Terminate(0);
 }
 
 }  // namespace winpc

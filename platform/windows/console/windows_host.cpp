@@ -3,28 +3,10 @@
 #include <windows.h>
 
 #include "platform/windows/console/console_breaks.h"
-#include "platform/windows/console/console_hold.h"
+#include "platform/windows/console/run_end.h"
 #include "platform/windows/console/wine.h"
-#include "platform/windows/text/console_text.h"
 
 namespace winpc {
-namespace {
-
-void WriteAll(DWORD which, const std::string& bytes) {
-  HANDLE out = GetStdHandle(which);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD written = 0;
-    if (!WriteFile(out, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
-                   nullptr) ||
-        written == 0) {
-      return;
-    }
-    done += written;
-  }
-}
-
-}  // namespace
 
 WindowsHost::WindowsHost(std::string program, ConsoleScreen& screen, ConsoleInput& input,
                          const std::string& kept)
@@ -82,22 +64,7 @@ void WindowsHost::End(uint8_t code, const std::string& output,
   const bool interrupted = TakeBreaks() > 0;
   screen_.Close();
   input_.Close();
-  // The program's output, what a command wrote, then the notices.
-  WriteAll(STD_OUTPUT_HANDLE, output);
-  const std::string echo = vpc::kBreakEcho;
-  const bool shown_break = code == vpc::kBreakExitCode && output.size() >= echo.size() &&
-                           output.compare(output.size() - echo.size(), echo.size(), echo) == 0;
-  if (interrupted && !shown_break) {
-    WriteAll(STD_OUTPUT_HANDLE, echo);
-    code = vpc::kBreakExitCode;
-  }
-  WriteAll(STD_OUTPUT_HANDLE, kept_);
-  for (const std::string& line : notices)
-    WriteText(STD_ERROR_HANDLE, program_ + ": " + line + "\r\n");
-  // A report (Ctrl-C's echo is none) stays until read.
-  const size_t said = output.size() - (shown_break ? echo.size() : 0);
-  if (said > 0 || !kept_.empty() || !notices.empty()) HoldIfOwnConsole(program_);
-  ExitProcess(code);
+  EndRun(program_, code, output, interrupted, kept_, notices);
 }
 
 }  // namespace winpc
