@@ -19,11 +19,11 @@ struct EntryMatch {
   std::vector<uint8_t> candidates;
 };
 
-EntryMatch FindEntry(const CommandCatalogue& catalogue, std::string_view arg);
+[[gnu::cold]] EntryMatch FindEntry(const CommandCatalogue& catalogue, std::string_view arg);
 
 // Why `arg` was refused, in words for one line: "no entry 'Drat'; the
 // closest: 'Draft' (16), ...".
-std::string EntryRefusal(const CommandCatalogue& catalogue, std::string_view shown_arg,
-                         const EntryMatch& match);
+[[gnu::cold]] std::string EntryRefusal(const CommandCatalogue& catalogue,
+                                       std::string_view shown_arg, const EntryMatch& match);
 
 }  // namespace options

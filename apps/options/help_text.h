@@ -8,6 +8,6 @@
 
 namespace options {
 
-std::string HelpText(const Program& program, const HostServices& host);
+[[gnu::cold]] std::string HelpText(const Program& program, const HostServices& host);
 
 }  // namespace options

@@ -30,13 +30,17 @@ bool ThisProgram(Program& program);
 // AnswerCommandLine's answer when the list is to run.
 constexpr int kRunMenu = -1;
 
+// The options' functions are [[gnu::cold]]: a run of the list never calls
+// them, and kept apart from the list's code they add no pages to what the
+// menu occupies (bench/programs_bench).
+//
 // `args` are the arguments after the program's name, decoded as the host
 // decodes them. Answers an option on standard output, or refuses a bad
 // argument in one line on standard error, and returns the exit code; or
 // returns kRunMenu when there is no argument. A program whose catalogue is
 // a file reads it first (a file that is not a catalogue is refused with its
 // line, exit 1), and its list runs when the file is the only argument.
-int AnswerCommandLine(const Program& program, const std::vector<std::string>& args,
-                      HostServices& host);
+[[gnu::cold]] int AnswerCommandLine(const Program& program, const std::vector<std::string>& args,
+                                    HostServices& host);
 
 }  // namespace options

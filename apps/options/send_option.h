@@ -12,9 +12,10 @@
 
 namespace options {
 
-int SendEntries(const Program& program, std::span<const std::string> entries, HostServices& host);
+[[gnu::cold]] int SendEntries(const Program& program, std::span<const std::string> entries,
+                              HostServices& host);
 
 // The refusal of a bad argument: one line on standard error, exit 1.
-int Refuse(const Program& program, const std::string& what);
+[[gnu::cold]] int Refuse(const Program& program, const std::string& what);
 
 }  // namespace options
