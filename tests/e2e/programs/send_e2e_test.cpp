@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,7 +155,8 @@ TEST(SendNothing, SendWithoutEntriesIsRefused) {
 // CR LF on the terminal; standard output elsewhere gets LF.
 struct Fault {
   const char* name;
-  std::string lpt1;  // "DIR/" stands for the test's folder
+  std::string lpt1;     // "DIR/" stands for the test's folder
+  bool locked = false;  // another program holds it (flock): in use, 32
 };
 
 const Fault kFaults[] = {
@@ -162,6 +164,7 @@ const Fault kFaults[] = {
     {"a_full_device", "/dev/full"},
     {"a_folder", "DIR/"},
     {"a_misspelt_form", "CUPS:queue"},
+    {"a_printer_another_program_holds", "DIR/held.bin", true},
 };
 
 class SendFault : public testing::TestWithParam<Fault> {};
@@ -171,6 +174,10 @@ TEST_P(SendFault, TheMenusLineAndExitCode) {
   TempDir dir;
   std::string lpt1 = c.lpt1;
   if (lpt1.rfind("DIR/", 0) == 0) lpt1 = dir.Path() + lpt1.substr(3);
+  const int holder = c.locked ? open(lpt1.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600) : -1;
+  if (c.locked) {
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+  }
   MenuRun menu(P2200(), {}, {}, lpt1);
   ASSERT_TRUE(menu.Ready()) << menu.pty.ScreenText();
   ASSERT_TRUE(menu.Finish(std::string(kDown) + kDown + kSpace + kDown + kEnter));  // 3 and 4
@@ -184,6 +191,7 @@ TEST_P(SendFault, TheMenusLineAndExitCode) {
   for (size_t at; (at = want.find("\r\n")) != std::string::npos;) want.replace(at, 2, "\n");
   EXPECT_EQ(run.out + run.err, want);
   EXPECT_EQ(run.out.rfind("Runtime error ", 0), 0u) << run.out;
+  if (holder >= 0) close(holder);
 }
 
 INSTANTIATE_TEST_SUITE_P(P2200, SendFault, testing::ValuesIn(kFaults), CaseName());
