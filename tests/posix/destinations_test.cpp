@@ -120,27 +120,37 @@ TEST(SocketDestination, IPv6InBracketsAndTheSendsOverOneConnection) {
 // catch too, leaves its connection reset: closed cleanly, the printer
 // would take the part it had for a complete job. Each death in a child of
 // its own, by the signal's default action, as the program's death paths
-// end.
+// end. The child is forked before the listener's thread starts (it is told
+// the port through a pipe): a child forked beside a running thread may
+// find the allocator's lock held for ever.
 TEST(SocketDestination, ADeathBeforeTheFinishResetsTheConnection) {
   for (const int sig : {SIGKILL, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
-    tests::RawListener printer;
-    const std::string part = "part of a job";
-    int sent[2];
+    int port_pipe[2], sent[2];
+    ASSERT_EQ(pipe2(port_pipe, O_CLOEXEC), 0);
     ASSERT_EQ(pipe2(sent, O_CLOEXEC), 0);
+    const std::string part = "part of a job";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(sig, SIG_DFL);
+      close(port_pipe[1]);
+      int port = 0;
+      if (read(port_pipe[0], &port, sizeof port) != sizeof port) _exit(1);
       Waits w;
       DestinationOpening opened =
-          OpenDestination("socket://127.0.0.1:" + std::to_string(printer.Port()), w.wait);
+          OpenDestination("socket://127.0.0.1:" + std::to_string(port), w.wait);
       const char ok =
           opened.destination != nullptr && !SendText(*opened.destination, part).Failed();
       if (write(sent[1], &ok, 1) != 1) _exit(1);
       for (;;) pause();
     }
+    close(port_pipe[0]);
     close(sent[1]);
+    tests::RawListener printer;
+    const int port = printer.Port();
+    EXPECT_EQ(write(port_pipe[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+    close(port_pipe[1]);
     char ok = 0;
     EXPECT_EQ(read(sent[0], &ok, 1), 1);
     close(sent[0]);
