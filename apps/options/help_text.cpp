@@ -23,18 +23,21 @@ full-screen list; the tagged ones' bytes go to LPT1 in list order at its end.
 )";
 
 // printermenu's: its catalogue is a file.
-constexpr std::string_view kFileHelp = R"(Usage: @NAME@ FILE [--list]
+constexpr std::string_view kFileHelp = R"(Usage: @NAME@ FILE [--list | --send ENTRY...]
        @NAME@ --help | --version | --ports
 Shows the commands of a printer of your own, read from the catalogue file
-FILE, in a full-screen list. The bytes of every tagged command are sent, in
-list order, to the printer device LPT1 when the list ends.
+FILE, in a full-screen list; the tagged ones' bytes go to LPT1 in list order
+at its end.
 
-  FILE       a line a command, NUMBER<TAB>LABEL<TAB>BYTES in hex; <TAB>TITLE
-             names the list ('p2200menu --list > mine.txt' writes a start)
-  --list     show FILE as the list numbers it: title row, then the commands
-  --help     show this help and exit
-  --version  show the version and exit
-  --ports    show where LPT1 can go on this machine, and what is known of each
+  FILE             a line a command, NUMBER<TAB>LABEL<TAB>BYTES in hex;
+                   <TAB>TITLE names the list ('p2200menu --list > mine.txt'
+                   writes a start)
+  --list           show FILE as the list numbers it: title row, commands
+  --send ENTRY...  send these commands to LPT1 in the order given, and exit;
+                   ENTRY: a number or a label (or its start) as --list shows
+  --help           show this help and exit
+  --version        show the version and exit
+  --ports          show where LPT1 can go here, and what is known of each
 
 )";
 

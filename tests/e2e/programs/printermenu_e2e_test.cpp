@@ -128,6 +128,35 @@ INSTANTIATE_TEST_SUITE_P(Both, SameKeys,
                                           testing::ValuesIn(kSessions)),
                          CaseName());
 
+// --send over the file sends what the printer's own --send sends, by
+// number and by label, in the order given; with no terminal.
+TEST_P(FromEachList, SendSendsWhatThePrintersSendSends) {
+  const MenuProgram& printer = GetParam();
+  FromList mine(printer);
+  ASSERT_TRUE(mine.Written());
+  const ShortText<40> label = EntryLabel(*printer.catalogue, 2);
+  const std::vector<std::string> entries = {
+      "3", std::string(reinterpret_cast<const char*>(label.chars), label.Length()), "1"};
+  std::string sent[2];
+  int k = 0;
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{printer.path, "--send"},
+        std::vector<std::string>{kPrintermenu, mine.Path(), "--send"}}) {
+    TempDir dir;
+    const std::string lpt1 = dir.Path() + "/lpt1.out";
+    std::vector<std::string> args = argv;
+    args.insert(args.end(), entries.begin(), entries.end());
+    const DetachedRun run = RunDetached(args, {{"LPT1", lpt1}}, kWaitMs);
+    ASSERT_TRUE(run.ending.exited);
+    EXPECT_EQ(run.ending.code, 0) << argv[0] << ": " << run.err;
+    sent[k++] = ReadFile(lpt1);
+  }
+  EXPECT_EQ(Hex(sent[0]),
+            Hex(EntryBytes(*printer.catalogue, 3) + EntryBytes(*printer.catalogue, 2) +
+                EntryBytes(*printer.catalogue, 1)));
+  EXPECT_EQ(Hex(sent[1]), Hex(sent[0]));
+}
+
 // A file of a user's own at the list's limits: 255 entries, all in the
 // list (End reaches the last), its 40-character labels whole, its 255
 // bytes sent in full.
@@ -263,7 +292,11 @@ struct Line {
 };
 
 const Line kLines[] = {
-    {"help_needs_no_file", {"--help"}, 0, "Usage: printermenu FILE [--list]\n", ""},
+    {"help_needs_no_file",
+     {"--help"},
+     0,
+     "Usage: printermenu FILE [--list | --send ENTRY...]\n",
+     ""},
     {"version_needs_no_file", {"--version"}, 0, "printermenu " PRINTERMENU_VERSION "\n", ""},
     {"ports_need_no_file", {"--ports"}, 0, "", ""},
     {"no_file",
@@ -276,6 +309,12 @@ const Line kLines[] = {
      1,
      "",
      "printermenu: the catalogue file comes first: 'printermenu FILE --list'. Try 'printermenu "
+     "--help'.\n"},
+    {"send_before_the_file",
+     {"--send", "1"},
+     1,
+     "",
+     "printermenu: the catalogue file comes first: 'printermenu FILE --send'. Try 'printermenu "
      "--help'.\n"},
     {"unknown_option",
      {"--bogus"},
@@ -313,7 +352,7 @@ TEST(Printermenu, HelpSaysWhatTheFileIs) {
   const DetachedRun run = RunPrintermenu({"--help"});
   ASSERT_EQ(run.ending.code, 0);
   for (const char* word : {"FILE", "NUMBER<TAB>LABEL<TAB>BYTES", "<TAB>TITLE", "--list >",
-                           "--ports", "LPT1", "Esc", "man printermenu"}) {
+                           "--send ENTRY", "--ports", "LPT1", "Esc", "man printermenu"}) {
     EXPECT_NE(run.out.find(word), std::string::npos) << word << " missing from\n" << run.out;
   }
   EXPECT_LE(std::count(run.out.begin(), run.out.end(), '\n'), 40);
