@@ -1,15 +1,18 @@
 # The Windows zip: `cpack -G ZIP` in the Windows build folder makes
-# printermenu-VERSION-win64.zip with the programs (the printers' and printermenu),
-# README, LICENSE and the example catalogues,
-# the text files with Windows' line ends.
+# printermenu-VERSION-win64.zip with the programs (the printers' and
+# printermenu), README.txt (the Windows README, packaging/README-windows.txt),
+# LICENSE.txt and the example catalogues, the text files with Windows' line
+# ends.
 set(text_dir ${CMAKE_BINARY_DIR}/packaging)
-foreach(text README.md LICENSE)
-  get_filename_component(stem ${text} NAME_WE)
-  file(READ ${PROJECT_SOURCE_DIR}/${text} contents)
+foreach(text packaging/README-windows.txt:README LICENSE:LICENSE)
+  string(REPLACE ":" ";" text "${text}")
+  list(GET text 0 source)
+  list(GET text 1 stem)
+  file(READ ${PROJECT_SOURCE_DIR}/${source} contents)
   string(REPLACE "\r\n" "\n" contents "${contents}")
   string(REPLACE "\n" "\r\n" contents "${contents}")
   file(WRITE ${text_dir}/${stem}.txt "${contents}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${text})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${source})
   install(FILES ${text_dir}/${stem}.txt DESTINATION .)
 endforeach()
 # The example catalogues for printermenu.exe, as Windows text too.
