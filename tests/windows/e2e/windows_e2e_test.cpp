@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -338,6 +339,37 @@ TEST(WinePrintermenuFile, ABrokenFileIsRefusedByItsLine) {
   EXPECT_EQ(run.err.substr(run.err.size() - why.size()), why);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_FALSE(FileExists(lpt1));
+}
+
+// What Windows shows in each program's properties: the product, its
+// version, and what the program is, from the printers' table.
+TEST(VersionInformation, EveryProgramSaysWhatItIsAndItsVersion) {
+  struct Program {
+    std::string name, description;
+  };
+  std::vector<Program> programs = {
+#define PRINTER_ROW(program, model, stem, dos, catalogue) {program, model " printer command menu"},
+      PRINTERMENU_PRINTER_ROWS
+#undef PRINTER_ROW
+  };
+  programs.push_back({"printermenu", "Printer command menu over a catalogue file"});
+  std::string commas = PRINTERMENU_VERSION;
+  std::replace(commas.begin(), commas.end(), '.', ',');
+  while (std::count(commas.begin(), commas.end(), ',') < 3) commas += ",0";
+  for (const Program& p : programs) {
+    SCOPED_TRACE(p.name);
+    const DetachedRun read =
+        RunDetached({Env("WINE"), Env("VERSION_INFO"),
+                     WindowsPath(std::string(PROGRAM_DIR) + "/" + p.name + ".exe")},
+                    {{"WINEPREFIX", Env("WINEPREFIX")}, {"WINEDEBUG", "-all"}}, kStartMs);
+    ASSERT_EQ(read.ending.code, 0) << read.err;
+    const std::string want =
+        "FILEVERSION=" + commas + "\r\n" + "ProductName=printermenu\r\n" +
+        "ProductVersion=" PRINTERMENU_VERSION "\r\n" + "FileVersion=" PRINTERMENU_VERSION "\r\n" +
+        "FileDescription=" + p.description + "\r\n" + "OriginalFilename=" + p.name + ".exe\r\n";
+    EXPECT_EQ(read.out.substr(0, want.size()), want);
+    EXPECT_NE(read.out.find("LegalCopyright=Copyright (c) "), std::string::npos) << read.out;
+  }
 }
 
 // Wine in a terminal gives the program a console of its own, but the
