@@ -317,6 +317,21 @@ TEST(WinePrintermenuFile, ANameBeyondAsciiIsOpened) {
   EXPECT_EQ(run.err, "");
 }
 
+// --send over the file, without a console: the named commands in the
+// order given.
+TEST(WinePrintermenuFile, SendSendsTheNamedCommandsInOrder) {
+  TempDir dir;
+  const std::string file = dir.Path() + "/mine.txt", lpt1 = dir.Path() + "/printer.out";
+  std::ofstream(file, std::ios::binary) << "\tMine\r\n\tReset\t1B 40\r\n\tTop\t0C\r\n";
+  std::map<std::string, std::string> env = kWineEnv();
+  env["LPT1"] = WindowsPath(lpt1);
+  const DetachedRun run = RunDetached(
+      {Env("WINE"), kPrintermenu, WindowsPath(file), "--send", "top", "1"}, env, kStartMs);
+  ASSERT_TRUE(run.ending.exited);
+  EXPECT_EQ(run.ending.code, 0) << run.err;
+  EXPECT_EQ(Hex(ReadFile(lpt1)), "0C 1B 40");
+}
+
 // A file that is not a catalogue: its name and line, exit 1, without a
 // console, nothing sent.
 TEST(WinePrintermenuFile, ABrokenFileIsRefusedByItsLine) {
