@@ -50,6 +50,7 @@ TEST_F(InputTraceTest, EachReadWithItsTimeAndWhatItBecame) {
   in.Expire(in.Deadline());
   Feed(in, ESC "[E" ESC "[1;5A\xc3\xa9", 5100);
   Feed(in, ESC "[<31;41;13M" ESC "[<2;41;13M" ESC "[<2;41;13m" ESC "[<65;1;1M\003", 5200);
+  Feed(in, ESC "[?1u" ESC "[?62;22c", 5300);
   Drain(in);
   EXPECT_EQ(ReadFile(path),
             "# p2200menu input trace, TERM=xterm\n"
@@ -73,7 +74,10 @@ TEST_F(InputTraceTest, EachReadWithItsTimeAndWhatItBecame) {
             "mouse press right 40,12\n"
             "mouse release right 40,12\n"
             "mouse wheel-down 0,0\n"
-            "key Ctrl+c\n");
+            "key Ctrl+c\n"
+            "@300 read \"\\033[?1u\\033[?62;22c\"\n"
+            "answer keyboard\n"
+            "answer attributes\n");
 }
 
 // What the trace writes, read back, feeds the input the same bytes at the
@@ -86,8 +90,8 @@ TEST_F(InputTraceTest, ATraceReplaysToItsOwnEvents) {
     ASSERT_TRUE(trace.Open(path, "run", why)) << why;
     input_test::JoinedInput in;
     in.SetTrace(&trace);
-    const std::string kReads[] = {
-        "\xc3", "\xa9" ESC "[1", ";2B" ESC, std::string(1, '\0'), ESC "[<35;2;2M", ESC};
+    const std::string kReads[] = {"\xc3",          "\xa9" ESC "[1", ";2B" ESC, std::string(1, '\0'),
+                                  ESC "[<35;2;2M", ESC "[?6",       "2c",      ESC};
     int64_t at = 100;
     for (const std::string& bytes : kReads) {
       Feed(in, bytes, at += 7);

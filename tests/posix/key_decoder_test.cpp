@@ -23,9 +23,14 @@ using vpc::MouseEvent;
 
 #define ESC "\x1b"
 
-// Records what the decoder reports, as text: "Esc", "Alt+[", "Up", "m:press 0 @3,4".
-class Recorder : public vpc::InputSink {
+// Records what the decoder reports, as text: "Esc", "Alt+[", "Up", "m:press 0 @3,4",
+// "answer:attributes", "signal:2".
+class Recorder : public vpc::DecoderSink {
  public:
+  void OnAnswer(vpc::Answer a) override {
+    events.push_back(a == vpc::Answer::kAttributes ? "answer:attributes" : "answer:keyboard");
+  }
+  void OnSignalKey(int sig) override { events.push_back("signal:" + std::to_string(sig)); }
   void OnKey(const KeyEvent& k) override {
     std::string s;
     if (k.mods & vpc::kModCtrl) s += "Ctrl+";
@@ -131,17 +136,17 @@ TEST_F(DecoderTest, WhileAnAnswerIsDueALoneEscWaitsForItsRest) {
     std::vector<std::string> reads;  // 200 ms apart
     Events events;
   } kCases[] = {
-      {"split after its ESC", {ESC, "[?62;22c"}, {}},
-      {"split after its CSI", {ESC "[", "?62;22c"}, {}},
-      {"split in its parameters", {ESC "[?6", "2;22c"}, {}},
-      {"the keyboard protocol's", {ESC, "[?1u"}, {}},
-      {"an Esc typed before it", {ESC, ESC "[?62;22c"}, {"Esc"}},
+      {"split after its ESC", {ESC, "[?62;22c"}, {"answer:attributes"}},
+      {"split after its CSI", {ESC "[", "?62;22c"}, {"answer:attributes"}},
+      {"split in its parameters", {ESC "[?6", "2;22c"}, {"answer:attributes"}},
+      {"the keyboard protocol's", {ESC, "[?1u"}, {"answer:keyboard"}},
+      {"an Esc typed before it", {ESC, ESC "[?62;22c"}, {"Esc", "answer:attributes"}},
       {"an Esc typed before a mouse report", {ESC, ESC "[<35;10;5M"}, {"Esc", "m:motion @9,4"}},
       {"a key after it",
        {ESC,
         "[?62;22c"
         "x"},
-       {"x"}},
+       {"answer:attributes", "x"}},
   };
   int64_t at = 0;
   for (const auto& c : kCases) {
@@ -227,21 +232,21 @@ TEST_F(DecoderTest, GarbageFollowedByAKey) {
     std::string garbage;
     Events events;  // what the garbage itself gives
   } kCases[] = {
-      {ESC "[?1;2c", {}},                  // a device attribute answer
-      {ESC "[12;40R", {}},                 // a cursor position report
-      {ESC "[I", {}},                      // focus in
-      {ESC "[200~", {}},                   // paste start
-      {ESC "[99~", {}},                    // no such key
-      {ESC "[1;2;3;4;5;6;7;8~", {}},       // too many parameters
-      {ESC "[" + kLong + "A", {}},         // far too long
-      {ESC "[1 q", {}},                    // an intermediate, then a final
-      {ESC "[<1;2M", {}},                  // a mouse report with two numbers
-      {ESC "[<0;1;2;3M", {}},              // ... or four
-      {ESC "[[Z", {}},                     // no such Linux F-key
-      {ESC "Oz", {}},                      // no such SS3 key
-      {ESC "[1;5", {}},                    // broken off by the next ESC
-      {ESC "[M\x01", {"Ctrl+a"}},          // X10 report broken by a control byte
-      {ESC "[\x01", {"Alt+[", "Ctrl+a"}},  // ESC [ then a control byte
+      {ESC "[?1;2c", {"answer:attributes"}},  // a device attribute answer
+      {ESC "[12;40R", {}},                    // a cursor position report
+      {ESC "[I", {}},                         // focus in
+      {ESC "[200~", {}},                      // paste start
+      {ESC "[99~", {}},                       // no such key
+      {ESC "[1;2;3;4;5;6;7;8~", {}},          // too many parameters
+      {ESC "[" + kLong + "A", {}},            // far too long
+      {ESC "[1 q", {}},                       // an intermediate, then a final
+      {ESC "[<1;2M", {}},                     // a mouse report with two numbers
+      {ESC "[<0;1;2;3M", {}},                 // ... or four
+      {ESC "[[Z", {}},                        // no such Linux F-key
+      {ESC "Oz", {}},                         // no such SS3 key
+      {ESC "[1;5", {}},                       // broken off by the next ESC
+      {ESC "[M\x01", {"Ctrl+a"}},             // X10 report broken by a control byte
+      {ESC "[\x01", {"Alt+[", "Ctrl+a"}},     // ESC [ then a control byte
       {ESC "O\r", {"Alt+O", "Enter"}},
       {"\x80\xbf\xc0\xc1\xf5\xff", {}},  // bytes no UTF-8 text has
       {"\xc3", {}},                      // a lead byte broken by the next key

@@ -1,9 +1,13 @@
 // The terminal's input through to the PC: Ctrl-C as the break, and the Esc
 // delay the options give.
+#include "platform/posix/terminal/terminal_input.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/machine/pc_input.h"
 #include "tests/posix/input_helpers.h"
 #include "tests/posix/joined_input.h"
 
@@ -59,6 +63,29 @@ TEST(TerminalInput, WhatTheProgramNeverReadIsGivenBackAsTyped) {
   Feed(in, "abc", 20);
   in.ClearTypeAhead();  // Ctrl-Break
   EXPECT_EQ(in.Unread(), "");
+}
+
+// Every read is decoded as it comes: the session gets its answers and the
+// signal keys at once, also while the keys of a paste wait for room.
+TEST(TerminalInput, AnswersAndSignalKeysReachTheSessionAtOnce) {
+  struct Session : vpc::SessionInput {
+    void Answered(vpc::Answer answer, int64_t now_ms) override {
+      events.push_back((answer == vpc::Answer::kAttributes ? "attributes@" : "keyboard@") +
+                       std::to_string(now_ms));
+    }
+    void SignalKey(int sig) override { events.push_back("signal " + std::to_string(sig)); }
+    std::vector<std::string> events;
+  } session;
+  vpc::PcInput pc;
+  vpc::TerminalInput in({}, &session);
+  vpc::SignalKeys keys;
+  keys.keys[keys.count++] = {'c', 2};
+  in.SetSignalKeys(keys);
+  const std::string paste = std::string(300, 'x') + ESC "[?1u" ESC "[99;5u" ESC "[?62;22c";
+  in.Feed(reinterpret_cast<const uint8_t*>(paste.data()), paste.size(), 40, pc);
+  EXPECT_TRUE(in.Holding());
+  EXPECT_EQ(session.events, (std::vector<std::string>{"keyboard@40", "signal 2", "attributes@40"}));
+  EXPECT_FALSE(pc.TakeBreak());  // a signal, not the PC's Ctrl-Break
 }
 
 }  // namespace

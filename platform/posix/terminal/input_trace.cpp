@@ -139,6 +139,17 @@ void InputTrace::Mouse(const MouseEvent& m) {
   End();
 }
 
+void InputTrace::Answered(Answer answer) {
+  Put(answer == Answer::kAttributes ? "answer attributes" : "answer keyboard");
+  End();
+}
+
+void InputTrace::SignalKey(int sig) {
+  Put("signal ");
+  PutNumber(sig);
+  End();
+}
+
 void InputTrace::PutKeyName(const KeyEvent& key) {
   if (key.mods & kModCtrl) Put("Ctrl+");
   if (key.mods & kModAlt) Put("Alt+");

@@ -12,6 +12,10 @@
 //   key Esc
 //   @90 read "\033[<35;41;13M"
 //   mouse motion 40,12                 0-based cell
+//   @95 read "\033[?62;22c"
+//   answer attributes                  an answer to the session's request
+//   @99 read "\033[99;5u"
+//   signal 2                           a key report standing for a signal
 //
 // Times are milliseconds from the first read. A file replays through the
 // terminal input to the same event lines (tests/posix/recorded_keys_test).
@@ -22,6 +26,7 @@
 #include <string>
 
 #include "platform/machine/key_event.h"
+#include "platform/posix/terminal/key_decoder.h"
 
 namespace vpc {
 
@@ -46,6 +51,8 @@ class InputTrace {
   void Expire(int64_t now_ms);
   void Key(const KeyEvent& key);
   void Mouse(const MouseEvent& mouse);
+  void Answered(Answer answer);
+  void SignalKey(int sig);
 
  private:
   // A line is put together in a small buffer, written out whenever it

@@ -21,93 +21,9 @@ uint8_t ModBits(uint16_t param) {
   return mods;
 }
 
-// clang-format off
-// CSI <letter>, optionally CSI 1;m <letter>.
-struct LetterKey {
-  uint8_t final_byte;
-  Key key;
-  uint8_t mods;
-};
-constexpr LetterKey kCsiLetters[] = {
-    {'A', Key::kUp, 0},      {'B', Key::kDown, 0},   {'C', Key::kRight, 0},
-    {'D', Key::kLeft, 0},    {'H', Key::kHome, 0},   {'F', Key::kEnd, 0},
-    {'E', Key::kCenter, 0},  {'G', Key::kCenter, 0},  // G: Linux console keypad 5
-    {'P', Key::kF1, 0},      {'Q', Key::kF2, 0},     {'R', Key::kF3, 0},
-    {'S', Key::kF4, 0},      {'Z', Key::kTab, kModShift},
-    // rxvt: Shift with the arrows.
-    {'a', Key::kUp, kModShift},   {'b', Key::kDown, kModShift},
-    {'c', Key::kRight, kModShift}, {'d', Key::kLeft, kModShift},
-};
-
-// ESC O <letter>, optionally with a modifier parameter (ESC O 2 P, ESC O 1;2 P).
-constexpr LetterKey kSs3Letters[] = {
-    {'A', Key::kUp, 0},    {'B', Key::kDown, 0},  {'C', Key::kRight, 0}, {'D', Key::kLeft, 0},
-    {'H', Key::kHome, 0},  {'F', Key::kEnd, 0},   {'E', Key::kCenter, 0}, {'M', Key::kEnter, 0},
-    {'P', Key::kF1, 0},    {'Q', Key::kF2, 0},    {'R', Key::kF3, 0},    {'S', Key::kF4, 0},
-    // rxvt: Ctrl with the arrows.
-    {'a', Key::kUp, kModCtrl}, {'b', Key::kDown, kModCtrl}, {'c', Key::kRight, kModCtrl},
-    {'d', Key::kLeft, kModCtrl},
-};
-
-// ESC O <letter> of the keypad in application mode: the character it types.
-struct KeypadChar {
-  uint8_t final_byte;
-  char ch;
-};
-constexpr KeypadChar kSs3Keypad[] = {
-    {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'p', '0'},
-    {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'}, {'w', '7'},
-    {'x', '8'}, {'y', '9'}, {'X', '='},
-};
-
-// CSI n ~ (and rxvt's CSI n $, ^, @): VT220 codes. 25..34 are F13..F20, which
-// the Linux console and rxvt send for Shift-F3..Shift-F10.
-struct TildeKey {
-  uint8_t code;
-  Key key;
-  uint8_t mods;
-};
-constexpr TildeKey kTildeKeys[] = {
-    {1, Key::kHome, 0},       {2, Key::kInsert, 0},     {3, Key::kDelete, 0},
-    {4, Key::kEnd, 0},        {5, Key::kPageUp, 0},     {6, Key::kPageDown, 0},
-    {7, Key::kHome, 0},       {8, Key::kEnd, 0},        {11, Key::kF1, 0},
-    {12, Key::kF2, 0},        {13, Key::kF3, 0},        {14, Key::kF4, 0},
-    {15, Key::kF5, 0},        {17, Key::kF6, 0},        {18, Key::kF7, 0},
-    {19, Key::kF8, 0},        {20, Key::kF9, 0},        {21, Key::kF10, 0},
-    {23, Key::kF11, 0},       {24, Key::kF12, 0},       {25, Key::kF3, kModShift},
-    {26, Key::kF4, kModShift}, {28, Key::kF5, kModShift}, {29, Key::kF6, kModShift},
-    {31, Key::kF7, kModShift}, {32, Key::kF8, kModShift}, {33, Key::kF9, kModShift},
-    {34, Key::kF10, kModShift},
-};
-
-// The keypad in the keyboard protocol (CSI code u, with its "disambiguate"
-// level every keypad key has a code of its own): the key or character it
-// stands for, as the same key sends it without the protocol.
-struct KeypadCode {
-  uint32_t code;
-  Key key;
-  char ch;  // Key::kChar only
-};
-constexpr uint32_t kFirstKeypadCode = 57399;
-constexpr KeypadCode kKeypadCodes[] = {
-    {57399, Key::kChar, '0'},     {57400, Key::kChar, '1'},    {57401, Key::kChar, '2'},
-    {57402, Key::kChar, '3'},     {57403, Key::kChar, '4'},    {57404, Key::kChar, '5'},
-    {57405, Key::kChar, '6'},     {57406, Key::kChar, '7'},    {57407, Key::kChar, '8'},
-    {57408, Key::kChar, '9'},     {57409, Key::kChar, '.'},    {57410, Key::kChar, '/'},
-    {57411, Key::kChar, '*'},     {57412, Key::kChar, '-'},    {57413, Key::kChar, '+'},
-    {57414, Key::kEnter, 0},      {57415, Key::kChar, '='},    {57416, Key::kChar, ','},
-    {57417, Key::kLeft, 0},       {57418, Key::kRight, 0},     {57419, Key::kUp, 0},
-    {57420, Key::kDown, 0},       {57421, Key::kPageUp, 0},    {57422, Key::kPageDown, 0},
-    {57423, Key::kHome, 0},       {57424, Key::kEnd, 0},       {57425, Key::kInsert, 0},
-    {57426, Key::kDelete, 0},     {57427, Key::kCenter, 0},
-};
-static_assert(kKeypadCodes[0].code == kFirstKeypadCode);
-
-// clang-format on
-
 }  // namespace
 
-KeyDecoder::KeyDecoder(InputSink& sink, int esc_timeout_ms) : sink_(sink), esc_timeout_ms_(0) {
+KeyDecoder::KeyDecoder(DecoderSink& sink, int esc_timeout_ms) : sink_(sink), esc_timeout_ms_(0) {
   SetEscTimeout(esc_timeout_ms);
 }
 
@@ -217,6 +133,7 @@ void KeyDecoder::StartSequence(State state) {
   intermediate_ = 0;
   subparam_ = false;
   param_count_ = 0;
+  more_params_ = false;
   for (uint16_t& p : params_) p = 0;
 }
 
@@ -330,16 +247,19 @@ bool KeyDecoder::CsiEntry(uint8_t b) {
 bool KeyDecoder::Param(uint8_t b) {
   if (param_count_ == 0) param_count_ = 1;
   if (b == ';') {
-    if (param_count_ == kMaxParams) return false;
-    ++param_count_;
     subparam_ = false;
+    if (param_count_ == kMaxParams) {
+      more_params_ = true;  // not kept: no key has so many
+    } else {
+      ++param_count_;
+    }
     return true;
   }
   if (b == ':') {
     subparam_ = true;  // sub-parameters carry nothing we use
     return true;
   }
-  if (!subparam_) {
+  if (!subparam_ && !more_params_) {
     uint16_t& p = params_[param_count_ - 1];
     unsigned v = p * 10u + (b - '0');
     p = static_cast<uint16_t>(v > 0xFFFFu ? 0xFFFFu : v);
@@ -361,7 +281,7 @@ bool KeyDecoder::CsiParam(uint8_t b) {
     return true;
   }
   if (b == '$' && private_ == 0 && intermediate_ == 0) {
-    DispatchCsi(b);  // rxvt ends Shift keys with '$'
+    Dispatch(Form::kCsi, b);  // rxvt ends Shift keys with '$'
     Reset();
     return true;
   }
@@ -371,7 +291,7 @@ bool KeyDecoder::CsiParam(uint8_t b) {
     return true;
   }
   if (IsFinal(b)) {
-    DispatchCsi(b);
+    Dispatch(Form::kCsi, b);
     Reset();
     return true;
   }
@@ -395,7 +315,7 @@ bool KeyDecoder::Ss3(uint8_t b) {
     return true;
   }
   if (IsFinal(b)) {
-    DispatchSs3(b);
+    Dispatch(Form::kSs3, b);
     Reset();
     return true;
   }
@@ -405,8 +325,9 @@ bool KeyDecoder::Ss3(uint8_t b) {
 }
 
 bool KeyDecoder::LinuxFKey(uint8_t b) {
-  if (b >= 'A' && b <= 'E') {
-    EmitKey(static_cast<Key>(static_cast<int>(Key::kF1) + (b - 'A')), 0);
+  const Sequence* seq = IsFinal(b) ? FindSequence(Form::kCsi, '[', b, -1) : nullptr;
+  if (seq) {
+    Act(*seq, Form::kCsi, b, 0);
     Reset();
     return true;
   }
@@ -428,103 +349,113 @@ bool KeyDecoder::X10Mouse(uint8_t b) {
   return true;
 }
 
-void KeyDecoder::DispatchCsi(uint8_t f) {
-  if (private_ == '<') {
-    if ((f == 'M' || f == 'm') && intermediate_ == 0) DispatchSgrMouse(f == 'm');
-    return;
+// A finished CSI or SS3 sequence, by its row in the table.
+void KeyDecoder::Dispatch(Form form, uint8_t f) {
+  // rxvt ends the VT220 codes with $ ^ @ for Shift, Ctrl and both.
+  uint8_t final_mods = 0;
+  uint8_t look_up = f;
+  if (form == Form::kCsi && (f == '$' || f == '^' || f == '@')) {
+    final_mods = f == '$' ? kModShift : f == '^' ? kModCtrl : kModCtrl | kModShift;
+    look_up = '~';
   }
-  if (private_ != 0 || intermediate_ != 0) {  // answers to queries, not keys
-    EscBeforeReport();
-    return;
-  }
-  if (f == '~' || f == '$' || f == '^' || f == '@') {
-    DispatchTilde(f);
-    return;
-  }
-  if (f == 'u') {  // CSI code ; mods u
-    if (param_count_ > 0) CodePointKey(params_[0], param_count_ > 1 ? ModBits(params_[1]) : 0);
-    return;
-  }
-  if (f == 'M') {  // urxvt: CSI b ; x ; y M
-    if (param_count_ == 3) DispatchLegacyMouse(params_[0] - 32, params_[1], params_[2]);
-    return;
-  }
-  for (const LetterKey& k : kCsiLetters) {
-    if (k.final_byte != f) continue;
-    // Keys carry no first parameter other than 1 (CSI 1;5A); a cursor
-    // position report (CSI 12;40R) is no key.
-    if (param_count_ > 0 && params_[0] > 1) return;
-    if (f >= 'a' && f <= 'd' && param_count_ > 0) return;
-    uint8_t mods = param_count_ > 1 ? ModBits(params_[1]) : 0;
-    EmitKey(k.key, static_cast<uint8_t>(k.mods | mods));
-    return;
+  const Sequence* seq = intermediate_ != 0 ? nullptr
+                                           : FindSequence(form, private_, look_up,
+                                                          param_count_ > 0 ? params_[0] : -1);
+  if (seq) {
+    Act(*seq, form, f, final_mods);
+  } else if (private_ != 0 || intermediate_ != 0) {
+    EscBeforeReport();  // another answer, or a report of the terminal's
   }
 }
 
-void KeyDecoder::DispatchTilde(uint8_t f) {
-  if (param_count_ == 0) return;
-  uint8_t mods = f == '$' ? kModShift : f == '^' ? kModCtrl : f == '@' ? kModCtrl | kModShift : 0;
-  if (f == '~' && param_count_ > 1) mods = ModBits(params_[1]);
-  if (params_[0] == 27) {  // xterm's modifyOtherKeys: CSI 27 ; mods ; code ~
-    if (f == '~' && param_count_ == 3) CodePointKey(params_[2], mods);
-    return;
-  }
-  for (const TildeKey& k : kTildeKeys) {
-    if (k.code == params_[0]) {
-      EmitKey(k.key, static_cast<uint8_t>(k.mods | mods));
-      return;
-    }
-  }
-}
-
-void KeyDecoder::DispatchSs3(uint8_t f) {
-  uint8_t mods = param_count_ > 0 ? ModBits(params_[param_count_ - 1]) : 0;
-  for (const LetterKey& k : kSs3Letters) {
-    if (k.final_byte == f) {
-      EmitKey(k.key, static_cast<uint8_t>(k.mods | mods));
-      return;
-    }
-  }
-  for (const KeypadChar& k : kSs3Keypad) {
-    if (k.final_byte == f) {
-      EmitChar(static_cast<char32_t>(k.ch), mods);
-      return;
-    }
-  }
-}
-
-void KeyDecoder::CodePointKey(uint32_t code, uint8_t mods) {
-  switch (code) {
-    case 9:
-      EmitKey(Key::kTab, mods);
-      return;
-    case 13:
-      EmitKey(Key::kEnter, mods);
-      return;
-    case 27:
-      EmitKey(Key::kEscape, mods);
-      return;
-    case 8:
-    case 127:
-      EmitKey(Key::kBackspace, mods);
-      return;
-    default:
-      break;
-  }
-  if (code >= kFirstKeypadCode) {
-    for (const KeypadCode& k : kKeypadCodes) {
-      if (k.code != code) continue;
-      if (k.key == Key::kChar) {
-        EmitChar(static_cast<char32_t>(k.ch), mods);
+void KeyDecoder::Act(const Sequence& seq, Form form, uint8_t f, uint8_t final_mods) {
+  const bool keys = !more_params_;
+  switch (seq.is) {
+    case Is::kLetterKey:
+      if (param_count_ > 0 && params_[0] > 1) return;  // a cursor position report (CSI 12;40R)
+      [[fallthrough]];
+    case Is::kKey: {
+      if (!keys) return;
+      uint8_t mods = final_mods;
+      if (form == Form::kSs3) {
+        if (param_count_ > 0) mods = ModBits(params_[param_count_ - 1]);
+      } else if (param_count_ > 1 && final_mods == 0) {
+        mods = ModBits(params_[1]);
+      }
+      mods = static_cast<uint8_t>(mods | seq.mods);
+      if (seq.key == Key::kChar) {
+        EmitChar(static_cast<char32_t>(seq.ch), mods);
       } else {
-        EmitKey(k.key, mods);
+        EmitKey(seq.key, mods);
       }
       return;
     }
+    case Is::kBareKey:
+      if (param_count_ == 0) EmitKey(seq.key, seq.mods);
+      return;
+    case Is::kKeyReport:
+      if (keys) KeyReport();
+      return;
+    case Is::kOtherKeys:
+      if (keys && f == '~' && param_count_ == 3) CodeKey(params_[2], ModBits(params_[1]));
+      return;
+    case Is::kSgrPress:
+    case Is::kSgrRelease:
+      DispatchSgrMouse(seq.is == Is::kSgrRelease);
+      return;
+    case Is::kUrxvtMouse:  // CSI b ; x ; y M
+      if (keys && param_count_ == 3) DispatchLegacyMouse(params_[0] - 32, params_[1], params_[2]);
+      return;
+    case Is::kAttributes:
+      EscBeforeReport();
+      sink_.OnAnswer(Answer::kAttributes);
+      return;
+    case Is::kKeyboardFlags:
+      EscBeforeReport();
+      if (param_count_ > 0) sink_.OnAnswer(Answer::kKeyboardFlags);
+      return;
   }
-  bool text = (code >= 0x20 && code < 0x7F) ||
-              (code >= 0xA0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF));
+}
+
+// CSI code ; mods u. Ctrl alone (locks aside) with a key the tty makes a
+// signal of is that signal.
+void KeyDecoder::KeyReport() {
+  const unsigned code = params_[0];
+  const unsigned mods = param_count_ > 1 ? params_[1] : 0;
+  if (mods != 0 && ((mods - 1) & 0x3Fu) == kModCtrl) {
+    for (size_t i = 0; i < signal_keys_.count; ++i) {
+      if (signal_keys_.keys[i].code != code) continue;
+      alt_ = false;
+      sink_.OnSignalKey(signal_keys_.keys[i].sig);
+      return;
+    }
+  }
+  CodeKey(code, ModBits(static_cast<uint16_t>(mods)));
+}
+
+// A key report's code: a key with a code of its own, or the character.
+void KeyDecoder::CodeKey(uint32_t code, uint8_t mods) {
+  const Sequence* seq = FindSequence(Form::kCsi, 0, 'u', static_cast<int>(code));
+  if (seq && seq->is == Is::kKey) {
+    if (seq->key == Key::kChar) {
+      EmitChar(static_cast<char32_t>(seq->ch), mods);
+    } else {
+      EmitKey(seq->key, mods);
+    }
+    return;
+  }
+  const bool text = (code >= 0x20 && code < 0x7F) ||
+                    (code >= 0xA0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF));
   if (text) EmitChar(static_cast<char32_t>(code), mods);
+}
+
+// A report the terminal makes (a mouse report, an answer) is never typed
+// with Alt: an ESC waiting before it (the Esc delay stretched while an
+// answer is due) was the Esc key.
+void KeyDecoder::EscBeforeReport() {
+  if (!alt_) return;
+  alt_ = false;
+  EmitKey(Key::kEscape, 0);
 }
 
 // SGR (mode 1006): CSI < b ; x ; y M on press and motion, m on release.
@@ -580,15 +511,6 @@ void KeyDecoder::EmitKey(Key key, uint8_t mods, char32_t ch) {
   alt_ = false;
   sink_.OnKey(e);
   text_size_ = 0;
-}
-
-// A report the terminal makes (a mouse report, an answer) is never typed
-// with Alt: an ESC waiting before it (the Esc delay stretched while an
-// answer is due) was the Esc key.
-void KeyDecoder::EscBeforeReport() {
-  if (!alt_) return;
-  alt_ = false;
-  EmitKey(Key::kEscape, 0);
 }
 
 void KeyDecoder::Typed(uint8_t b) {

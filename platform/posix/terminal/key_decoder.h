@@ -1,8 +1,13 @@
-// A state machine fed the terminal's input byte by byte: recognises the key
-// sequences of xterm (with its modifier forms), VTE, rxvt, the Linux console,
-// tmux and screen, the keyboard protocol's key reports (CSI code ; mods u,
-// its keypad codes too), SS3 forms, SGR mouse reports (and the older X10 and urxvt
-// ones, so they never turn into keys), and UTF-8 characters.
+// The terminal's input decoder: one automaton fed the bytes the terminal
+// sends, byte by byte, that reads ESC, CSI and SS3 sequences up to their
+// final byte and looks each one up in the one table of sequences
+// (input_sequences.h): the keys of xterm (with its modifier forms), VTE,
+// rxvt, the Linux console, tmux and screen, the keyboard protocol's key
+// reports (CSI code ; mods u, its keypad codes too), SGR mouse reports (and
+// the older X10 and urxvt ones, so they never turn into keys), the answers
+// to our requests, and UTF-8 characters. Keys and mouse actions go to the
+// sink as the machine takes them; answers, and the key reports that stand
+// for signals, as events of their own.
 //
 // ESC before a sequence means Alt (ESC ESC [ A is Alt-Up), and before Tab
 // is Shift-Tab (the Linux console); before any other key it is Esc and that
@@ -11,7 +16,8 @@
 // once its timeout has passed with nothing after it. A sequence may
 // arrive split over any number of Feed calls. An unknown or broken sequence
 // is dropped, and a byte that cannot belong to it is decoded afresh. Memory
-// is fixed: an overlong sequence is skipped up to its end, not stored.
+// is fixed, nothing is allocated (the end of a run decodes in a signal
+// handler): an overlong sequence is skipped up to its end, not stored.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +26,37 @@
 
 #include "platform/machine/esc_delay.h"
 #include "platform/machine/key_event.h"
+#include "platform/posix/terminal/input_sequences.h"
 
 namespace vpc {
+
+// The terminal's answers to our requests.
+enum class Answer : uint8_t {
+  kAttributes,     // to the device attributes request (every terminal answers it)
+  kKeyboardFlags,  // to the keyboard protocol query (a terminal that speaks it)
+};
+
+// A key that, reported by the keyboard protocol with Ctrl alone, stands for
+// a signal: the tty's own Ctrl-C, Ctrl-\, Ctrl-Z, as its modes say.
+struct SignalKey {
+  uint32_t code = 0;  // the key's code in a report ('c' for Ctrl-C)
+  int sig = 0;
+};
+struct SignalKeys {
+  static constexpr size_t kMost = 3;
+  SignalKey keys[kMost];
+  size_t count = 0;
+};
+
+// Where the decoder delivers what it has recognised, in arrival order.
+class DecoderSink : public InputSink {
+ public:
+  virtual void OnAnswer(Answer answer) { (void)answer; }
+  virtual void OnSignalKey(int sig) { (void)sig; }
+
+ protected:
+  ~DecoderSink() = default;
+};
 
 class KeyDecoder {
  public:
@@ -30,7 +65,7 @@ class KeyDecoder {
   // such bytes by hand, and a slow link may split a sequence.
   static constexpr int kSequenceTimeoutMs = 100;
 
-  explicit KeyDecoder(InputSink& sink, int esc_timeout_ms = kEscDelayDefaultMs);
+  explicit KeyDecoder(DecoderSink& sink, int esc_timeout_ms = kEscDelayDefaultMs);
   KeyDecoder(const KeyDecoder&) = delete;
   KeyDecoder& operator=(const KeyDecoder&) = delete;
 
@@ -42,6 +77,8 @@ class KeyDecoder {
   // too, waits rest_ms for its rest, never past until_ms: a slow link may
   // split an answer anywhere, and its ESC is no Esc key.
   void SetAnswerDue(int64_t until_ms, int64_t rest_ms);
+  // The key reports that stand for signals from now on (none at first).
+  void SetSignalKeys(const SignalKeys& keys) { signal_keys_ = keys; }
 
   // Bytes that arrived at now_ms (a monotonic clock). When a deadline has
   // already passed by then, what was waiting is settled first.
@@ -72,8 +109,8 @@ class KeyDecoder {
     kX10Mouse,   // ESC [ M and three raw bytes
     kUtf8,       // inside a multi-byte character
   };
-  static constexpr int kMaxParams = 4;
-  static constexpr int kMaxSequence = 32;  // bytes of one CSI before it is skipped
+  static constexpr int kMaxParams = 4;     // kept; an answer may have more
+  static constexpr int kMaxSequence = 48;  // bytes of one CSI before it is skipped
 
   // Handles one byte; false when the byte ended a broken sequence and must
   // be decoded again from the ground state.
@@ -89,15 +126,15 @@ class KeyDecoder {
   bool Utf8(uint8_t b);
 
   void StartSequence(State state);
-  bool Param(uint8_t b);  // a digit, ';' or ':'; false when too many
-  void DispatchCsi(uint8_t final_byte);
-  void DispatchSs3(uint8_t final_byte);
-  void DispatchTilde(uint8_t final_byte);
-  void EscBeforeReport();  // an ESC waiting before a report was Esc
+  bool Param(uint8_t b);  // a digit, ';' or ':'
+  void Dispatch(Form form, uint8_t final_byte);
+  void Act(const Sequence& seq, Form form, uint8_t final_byte, uint8_t final_mods);
+  void KeyReport();
+  void CodeKey(uint32_t code, uint8_t mods);  // a key report's code, as a key
   void DispatchSgrMouse(bool release);
   void DispatchLegacyMouse(int code, int x, int y);
   void DispatchMouse(unsigned code, bool sgr, bool release, int x, int y);
-  void CodePointKey(uint32_t code, uint8_t mods);
+  void EscBeforeReport();  // an ESC waiting before a report was Esc
 
   void EmitKey(Key key, uint8_t mods, char32_t ch = 0);
   void EmitChar(char32_t ch, uint8_t mods);
@@ -107,7 +144,7 @@ class KeyDecoder {
   int64_t Timeout() const;
   void SetDeadline();  // for what is under way, from now_
 
-  InputSink& sink_;
+  DecoderSink& sink_;
   int esc_timeout_ms_;
   State state_ = State::kGround;
   bool alt_ = false;  // an ESC prefix is waiting for its key
@@ -115,13 +152,15 @@ class KeyDecoder {
   int64_t deadline_ = -1;
   int64_t answer_due_ = -1;
   int64_t answer_rest_ms_ = 0;
+  SignalKeys signal_keys_;
 
   // The sequence under way.
   uint8_t length_ = 0;
   uint8_t private_ = 0;       // '<', '=', '>' or '?' right after ESC [
   uint8_t intermediate_ = 0;  // 0x20..0x2F
   bool subparam_ = false;     // after ':' until the next ';'
-  uint8_t param_count_ = 0;   // parameters started
+  uint8_t param_count_ = 0;   // parameters started, up to kMaxParams
+  bool more_params_ = false;  // more than kMaxParams: no key, but an answer
   uint16_t params_[kMaxParams] = {};
 
   uint8_t x10_[3] = {};

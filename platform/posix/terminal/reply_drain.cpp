@@ -8,12 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <string>
 
 #include "platform/posix/process/monotonic_clock.h"
 #include "platform/posix/terminal/escapes.h"
 #include "platform/posix/terminal/key_decoder.h"
-#include "platform/posix/terminal/signal_keys.h"
 #include "platform/posix/terminal/write_all.h"
 
 namespace vpc {
@@ -27,34 +25,37 @@ constexpr int64_t kMostQuietWaitMs = 150;
 // (the run still ends within 100 ms of the press).
 constexpr int64_t kBreakGraceMs = 60;
 
-// The plain keys among what is read, as they were typed.
-class TypedText : private InputSink {
+// Where a death's drain reads: a decoder of its own that counts the answers
+// and drops the rest. Nothing in it allocates.
+class AnswersOnly : private DecoderSink, public EndInput {
  public:
-  explicit TypedText(std::string* typed) : typed_(typed) {}
-  // Bytes read at now_ms, with what `replies` says is still due.
-  void Take(const char* bytes, size_t size, int64_t now_ms, const StatusReplies& replies) {
-    if (!typed_) return;
+  explicit AnswersOnly(StatusReplies& replies) : replies_(replies) {}
+  void Read(const char* bytes, size_t size, int64_t now_ms) override {
+    now_ = now_ms;
     decoder_.Feed(reinterpret_cast<const uint8_t*>(bytes), size, now_ms);
     // An answer split after its ESC is no Esc; one these bytes finish was
     // still due for them.
-    decoder_.SetAnswerDue(replies.DueUntil(), replies.RestWaitMs());
+    decoder_.SetAnswerDue(replies_.DueUntil(), replies_.RestWaitMs());
   }
+  std::string Unread() override { return {}; }
 
  private:
-  void OnKey(const KeyEvent&) override { *typed_ += decoder_.Text(); }
+  void OnKey(const KeyEvent&) override {}
   void OnMouse(const MouseEvent&) override {}
+  void OnAnswer(Answer answer) override { replies_.Answered(answer, now_); }
 
-  std::string* typed_;
+  StatusReplies& replies_;
+  int64_t now_ = 0;
   KeyDecoder decoder_{*this};
 };
 
 }  // namespace
 
-bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const termios& modes,
-                            StatusReplies& replies, int (*pending_breaks)(), int64_t deadline_ms,
-                            std::string* typed) {
+bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, StatusReplies& replies,
+                            int (*pending_breaks)(), int64_t deadline_ms, EndInput* input) {
   const int64_t start = MonotonicMs();
-  TypedText text(typed);
+  AnswersOnly answers_only(replies);
+  EndInput& reader = input ? *input : answers_only;
   const bool answers = replies.Answers(start);
   WriteWithin(out_fd, off.data(), off.size(), deadline_ms);
   if (answers &&
@@ -97,13 +98,7 @@ bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const t
     if (got < 0 && errno == EINTR) continue;
     if (got == 0 && !(fd.revents & (POLLHUP | POLLERR))) continue;  // gone before the read
     if (got <= 0) break;
-    const size_t kept = replies.Take(buf, static_cast<size_t>(got), MonotonicMs());
-    if (pending_breaks) {
-      // Keys typed before the terminal saw the protocol popped.
-      std::string bytes(buf, kept);
-      for (char sig : TakeSignalKeys(bytes, modes)) kill(0, sig);
-      text.Take(bytes.data(), bytes.size(), MonotonicMs(), replies);
-    }
+    reader.Read(buf, static_cast<size_t>(got), MonotonicMs());
   }
   if (pending_breaks) sigprocmask(SIG_SETMASK, &sleeping_mask, nullptr);
   tcflush(in_fd, TCIFLUSH);

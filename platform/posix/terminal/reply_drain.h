@@ -4,13 +4,11 @@
 // requests lands in the shell.
 #pragma once
 
-#include <termios.h>
-
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/posix/terminal/status_replies.h"
+#include "platform/posix/terminal/terminal.h"
 
 namespace vpc {
 
@@ -20,15 +18,15 @@ namespace vpc {
 // the terminal, within the bounds `replies` sets and never past
 // deadline_ms (on the monotonic clock; -1: no deadline of its own); a
 // terminal that does not answer is read until its input has been quiet a
-// moment. `off` is sent first. With `pending_breaks` (the Ctrl-C presses
-// so far, SIGINT held but while it sleeps), a press, or Ctrl-C as a key
-// report (which `modes` name), cuts the wait short; without it, key
-// reports are only dropped and it is safe in a signal handler. With
-// `typed`, the plain keys read meanwhile (characters, control bytes, as
-// they were typed) are appended to it, for the shell. False when Ctrl-C
-// came meanwhile.
-bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, const termios& modes,
-                            StatusReplies& replies, int (*pending_breaks)(),
-                            int64_t deadline_ms = -1, std::string* typed = nullptr);
+// moment. `off` is sent first. What is read goes through `input`, the
+// decoder every read before went through (its answers reach `replies`
+// through the session, its signal keys are raised); without one, through
+// a decoder of the drain's own that only counts the answers, so that it is
+// safe in a signal handler. With `pending_breaks` (the Ctrl-C presses so
+// far, SIGINT held but while it sleeps), a press cuts the wait short.
+// False when Ctrl-C came meanwhile.
+bool DropInputUntilAnswered(int in_fd, int out_fd, std::string_view off, StatusReplies& replies,
+                            int (*pending_breaks)(), int64_t deadline_ms = -1,
+                            EndInput* input = nullptr);
 
 }  // namespace vpc

@@ -3,15 +3,15 @@
 // terminal answers with ESC [ ? ... c, and the keyboard protocol query
 // (CSI ? u, ansi::kKeyboardQuery), which a terminal that speaks the
 // progressive keyboard protocol answers with ESC [ ? FLAGS u before its
-// attributes. They are counted, taken out of the input (they are not the
-// program's), and timed, so that the end of a run can wait for the last
-// one as long as this terminal needs, and not at all for a terminal that
-// does not answer.
+// attributes. The input decoder finds them in what the terminal sends
+// (they are not the program's); here they are counted and timed, so that
+// the end of a run can wait for the last one as long as this terminal
+// needs, and not at all for a terminal that does not answer.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "platform/posix/terminal/key_decoder.h"
 
 namespace vpc {
 
@@ -30,13 +30,8 @@ class StatusReplies {
 
   // A request went out at now_ms.
   void Asked(int64_t now_ms);
-  // Bytes read at now_ms. An answer that arrived whole in them is taken
-  // out; one split across reads is counted all the same (its first part
-  // has already gone on, to be dropped by the key decoder as no key).
-  void Take(std::string& bytes, int64_t now_ms);
-  // The same in place, with no allocation (safe in a signal handler): the
-  // size of what is kept.
-  size_t Take(char* bytes, size_t size, int64_t now_ms);
+  // The decoder found an answer, read at now_ms.
+  void Answered(Answer answer, int64_t now_ms);
   // Requests not answered yet.
   int Due() const { return due_; }
   // Whether a request sent at now_ms is to be expected to be answered.
@@ -54,11 +49,6 @@ class StatusReplies {
   bool SpeaksKeyboardProtocol() const { return keyboard_protocol_; }
 
  private:
-  // Where an answer under way is: ESC, '[', '?', then digits and ';' up to
-  // the final byte.
-  enum class Part : uint8_t { kNone, kEscape, kBracket, kMark, kParams };
-  static constexpr size_t kMostParamBytes = 48;
-
   int64_t LearntWaitMs() const;  // once the first answer has come
 
   int due_ = 0;
@@ -66,8 +56,6 @@ class StatusReplies {
   int64_t last_asked_ms_ = -1;
   int64_t answer_ms_ = -1;  // how long the first answer took; -1 until it came
   bool keyboard_protocol_ = false;
-  Part part_ = Part::kNone;
-  size_t params_ = 0;  // parameter bytes of the answer under way
 };
 
 }  // namespace vpc

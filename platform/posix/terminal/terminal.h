@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/machine/host.h"  // kBreakEcho, kBreakExitCode
+#include "platform/posix/terminal/terminal_input.h"
 
 namespace vpc {
 
@@ -17,7 +18,24 @@ struct TerminalEvents {
   bool resumed = false;  // back from a stop: its contents are unknown
 };
 
-class Terminal {
+// What the end of a run reads the terminal's input through: the same
+// decoder as every read before it, so that a sequence begun before the end
+// is finished there.
+class EndInput {
+ public:
+  // Bytes the end read at now_ms.
+  virtual void Read(const char* bytes, size_t size, int64_t now_ms) = 0;
+  // What was typed that the program never read, as typed, for the shell;
+  // each call gives what came since the one before.
+  virtual std::string Unread() = 0;
+
+ protected:
+  ~EndInput() = default;
+};
+
+// The terminal is also where the input's answers and signal keys go
+// (SessionInput): a terminal that sends neither ignores them.
+class Terminal : public SessionInput {
  public:
   // One frame's bytes, written out whole.
   virtual void Write(const std::string& bytes) = 0;
@@ -35,9 +53,18 @@ class Terminal {
   // On while the program is in a wait that Ctrl-C ends at once (a send to
   // the printer) or is ending: presses then never count as it being stuck.
   virtual void WatchBreaks(bool on) { (void)on; }
-  // What was typed that the program never read, as it was typed, to go
-  // back to the shell at the end (where the terminal lets a program do so).
-  virtual void GiveBack(const std::string& typed) { (void)typed; }
+  // SessionInput
+  void Answered(Answer answer, int64_t now_ms) override {
+    (void)answer;
+    (void)now_ms;
+  }
+  void SignalKey(int sig) override { (void)sig; }
+  // The key reports that stand for signals now (none while the terminal
+  // sends no key reports).
+  virtual SignalKeys SignalKeysNow() { return {}; }
+  // Where End reads what the terminal still sends (null: nowhere); what
+  // was typed that the program never read goes back to the shell from it.
+  virtual void SetEndInput(EndInput* input) { (void)input; }
   // An answer to a request of the session's own (not the program's) that
   // may still come: until when (on the NowMs clock, -1: none is due), and
   // how long the rest of one that has begun may take.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine/host.h"
@@ -14,7 +15,7 @@
 
 namespace vpc {
 
-class TerminalHost : public Host {
+class TerminalHost : public Host, private EndInput {
  public:
   TerminalHost(const TerminalTraits& traits, InputOptions input, Terminal& terminal);
 
@@ -36,11 +37,17 @@ class TerminalHost : public Host {
   void TraceInput(InputTrace* trace);
 
  private:
+  // EndInput: the end's reads, through the same input.
+  void Read(const char* bytes, size_t size, int64_t now_ms) override;
+  std::string Unread() override;
+  // A read, at now_ms, into `into`.
+  void Take(const std::string_view bytes, int64_t now_ms, KeyInput& into);
+
   Terminal& terminal_;
   Renderer renderer_;
   TerminalInput input_;
   InputTrace* trace_ = nullptr;
-  const KeyInput* into_ = nullptr;  // the last Wait's: what it has not read goes back
+  KeyInput* into_ = nullptr;  // the last Wait's: the end reads into it too
 };
 
 }  // namespace vpc

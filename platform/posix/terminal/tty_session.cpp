@@ -78,10 +78,10 @@ void PutBackInput(int fd, std::string_view typed) {
 }
 
 // What the terminal has for us now, as it is (our modes never wait).
-void ReadWaiting(int fd, std::string& into) {
+void ReadWaiting(int fd, EndInput& into) {
   char buf[512];
   for (ssize_t got; (got = read(fd, buf, sizeof buf)) > 0;)
-    into.append(buf, static_cast<size_t>(got));
+    into.Read(buf, static_cast<size_t>(got), MonotonicMs());
 }
 
 }  // namespace
@@ -210,9 +210,18 @@ void TtySession::KeyboardProtocol(bool on) {
   }
 }
 
-void TtySession::RaiseSignalKeys(std::string& bytes) {
-  if (!keyboard_) return;
-  for (char sig : TakeSignalKeys(bytes, saved_modes_)) kill(0, sig);  // as the tty would
+void TtySession::Answered(Answer answer, int64_t now_ms) {
+  replies_.Answered(answer, now_ms);
+  if (!keyboard_ && replies_.SpeaksKeyboardProtocol()) {
+    keyboard_ = true;  // Esc from now on comes at once, as CSI 27 u
+    KeyboardProtocol(!watching_);
+  }
+}
+
+void TtySession::SignalKey(int sig) { kill(0, sig); }  // as the tty would
+
+SignalKeys TtySession::SignalKeysNow() {
+  return keyboard_ ? SignalKeysOf(saved_modes_) : SignalKeys{};
 }
 
 void TtySession::SetUp() {
@@ -229,28 +238,14 @@ void TtySession::Write(const std::string& bytes) {
 
 TerminalEvents TtySession::Wait(int timeout_ms, std::string* input) {
   TerminalEvents ev;
-  bool pending = PendingBreaks() > 0 || PendingResizeOrResume();
+  const bool pending = PendingBreaks() > 0 || PendingResizeOrResume();
   const int wake_fd = WakeFd();
   pollfd fds[2] = {{input ? in_fd_ : -1, POLLIN, 0}, {wake_fd, POLLIN, 0}};
   int n = poll(fds, wake_fd >= 0 ? 2 : 1, pending ? 0 : timeout_ms);
   if (n > 0 && (fds[1].revents & POLLIN)) DrainWake();
-  if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-    char buf[4096];
-    ssize_t got = read(in_fd_, buf, sizeof buf);
-    const bool gone = (fds[0].revents & (POLLHUP | POLLERR)) != 0;
-    if (got > 0) {
-      std::string bytes(buf, static_cast<size_t>(got));
-      replies_.Take(bytes, MonotonicMs());
-      if (!keyboard_ && replies_.SpeaksKeyboardProtocol()) {
-        keyboard_ = true;  // Esc from now on comes at once, as CSI 27 u
-        KeyboardProtocol(!watching_);
-      }
-      RaiseSignalKeys(bytes);
-      *input += bytes;
-    } else if (got == 0 ? gone : errno != EINTR && errno != EAGAIN) {
-      DieBy(SIGHUP);  // the terminal has gone away: as a hang-up would
-    }
-  }
+  reading_ = input;
+  if (n > 0) ReadTerminal(fds[0].revents);
+  reading_ = nullptr;
   ev.breaks = TakeBreaks();
   if (TakeResized()) {
     ReadSize();
@@ -281,9 +276,19 @@ void TtySession::WatchBreaks(bool on) {
   KeyboardProtocol(!on);
 }
 
-int64_t TtySession::NowMs() { return MonotonicMs(); }
+void TtySession::ReadTerminal(short revents) {
+  if (!(revents & (POLLIN | POLLHUP | POLLERR))) return;
+  char buf[4096];
+  const ssize_t got = read(in_fd_, buf, sizeof buf);
+  const bool gone = (revents & (POLLHUP | POLLERR)) != 0;
+  if (got > 0) {
+    if (reading_) reading_->append(buf, static_cast<size_t>(got));
+  } else if (got == 0 ? gone : errno != EINTR && errno != EAGAIN) {
+    DieBy(SIGHUP);  // the terminal has gone away: as a hang-up would
+  }
+}
 
-void TtySession::GiveBack(const std::string& typed) { typed_back_ = typed; }
+int64_t TtySession::NowMs() { return MonotonicMs(); }
 
 void TtySession::End(uint8_t code, const std::string& output,
                      const std::vector<std::string>& notices) {
@@ -293,6 +298,7 @@ void TtySession::End(uint8_t code, const std::string& output,
   // never returns: the third press stops the run from its handler.
   SetBreaksAnswered(false);
   bool interrupted = PendingBreaks() > 0;
+  std::string typed = end_input_ ? end_input_->Unread() : std::string();
   // What the terminal may still send us (mouse reports, key reports, an
   // answer) is read away before the shell could get it.
   if ((mouse_ || keyboard_ || replies_.Due() > 0) && ScreenUp() && !interrupted) {
@@ -300,17 +306,18 @@ void TtySession::End(uint8_t code, const std::string& output,
     // Only Ctrl-C may cut the wait short; a stop waits for its end.
     TerminalSignalsHeld held;
     const std::string_view off = mouse_ ? ansi::kMouseOff : std::string_view();
-    interrupted = !DropInputUntilAnswered(in_fd_, out_fd_, off, saved_modes_, replies_,
-                                          PendingBreaks, -1, &typed_back_);
-  } else if (!typed_back_.empty() && ScreenUp()) {
-    ReadWaiting(in_fd_, typed_back_);  // typed later: it goes back after the rest
+    interrupted =
+        !DropInputUntilAnswered(in_fd_, out_fd_, off, replies_, PendingBreaks, -1, end_input_);
+  } else if (!typed.empty() && ScreenUp()) {
+    ReadWaiting(in_fd_, *end_input_);  // typed later: it goes back after the rest
   }
+  if (end_input_) typed += end_input_->Unread();
   {
     TerminalSignalsHeld held;
     RestoreTerminal(interrupted ? TCSANOW : TCSADRAIN);
   }
   if (!interrupted && !PendingBreaks()) {
-    PutBackInput(in_fd_, std::string_view(typed_back_).substr(0, kMostGivenBack));
+    PutBackInput(in_fd_, std::string_view(typed).substr(0, kMostGivenBack));
   }
   // The program's output, then the notices, then stray standard error.
   PutBackStderr();

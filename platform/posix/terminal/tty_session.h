@@ -64,8 +64,11 @@ class TtySession : public Terminal {
   int EventFd() override;
   void WatchBreaks(bool on) override;
   int64_t NowMs() override;
-  void GiveBack(const std::string& typed) override;
   AnswerDue AnswerDueNow() override { return {replies_.DueUntil(), replies_.RestWaitMs()}; }
+  void Answered(Answer answer, int64_t now_ms) override;
+  void SignalKey(int sig) override;
+  SignalKeys SignalKeysNow() override;
+  void SetEndInput(EndInput* input) override { end_input_ = input; }
   [[noreturn]] void End(uint8_t code, const std::string& output,
                         const std::vector<std::string>& notices) override;
 
@@ -78,8 +81,8 @@ class TtySession : public Terminal {
   // The keyboard protocol pushed (on) or popped, once the terminal has
   // said it speaks it.
   void KeyboardProtocol(bool on);
-  // Raises what key reports of signal keys in `bytes` stand for.
-  void RaiseSignalKeys(std::string& bytes);
+  // The terminal is ready: what it sent goes to the wait's `reading_`.
+  void ReadTerminal(short revents);
 
   TerminalCaps caps_;
   std::string program_;
@@ -87,10 +90,11 @@ class TtySession : public Terminal {
   termios saved_modes_{};
   termios our_modes_{};
   std::string setup_bytes_;
-  // What was typed that the program never read: back to the shell at the
-  // end, at most a line's worth (the tty's own line limit).
+  // What was typed that the program never read goes back to the shell at
+  // the end, at most a line's worth (the tty's own line limit).
   static constexpr size_t kMostGivenBack = 4095;
-  std::string typed_back_;
+  EndInput* end_input_ = nullptr;
+  std::string* reading_ = nullptr;  // during a Wait that reads the terminal
   StatusReplies replies_;
   int rows_ = 24, cols_ = 80;
   bool mouse_ = false;

@@ -98,8 +98,8 @@ void RaiseByDefault(int sig) {
 // moment until which the death may write.
 int64_t DrainBeforeDying() {
   if (replies && screen_up) {
-    DropInputUntilAnswered(in_fd, out_fd, std::string_view(restore_bytes, restore_size),
-                           saved_modes, *replies, nullptr, MonotonicMs() + kDyingDrainMs);
+    DropInputUntilAnswered(in_fd, out_fd, std::string_view(restore_bytes, restore_size), *replies,
+                           nullptr, MonotonicMs() + kDyingDrainMs);
   }
   return MonotonicMs() + kDyingMs;
 }

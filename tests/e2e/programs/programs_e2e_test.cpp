@@ -111,8 +111,10 @@ TEST(ProgramsE2e, TraceRecordsWhatTheTerminalSentAndWhatItBecame) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   const std::string text = ReadFile(trace);
   EXPECT_EQ(text.rfind("# p2200menu input trace, TERM=", 0), 0u) << text;
-  const char* const kLines[] = {"read \"\\033[B\"\nkey Down\n", "\\033[<31;41;12M",
-                                "\nmouse motion 40,11\n", "key Enter\n"};
+  // (The terminal's answers come in the reads too, with a line of their own.)
+  const char* const kLines[] = {"\\033[B\"\n",      "\nkey Down\n",
+                                "\\033[<31;41;12M", "\nmouse motion 40,11\n",
+                                "\nkey Enter\n",    "\nanswer attributes\n"};
   for (const char* line : kLines) EXPECT_NE(text.find(line), std::string::npos) << line << text;
   std::istringstream lines(text);
   int64_t last_ms = -1;
@@ -123,7 +125,8 @@ TEST(ProgramsE2e, TraceRecordsWhatTheTerminalSentAndWhatItBecame) {
       last_ms = ms;
       continue;
     }
-    EXPECT_TRUE(line[0] == '#' || line.rfind("key ", 0) == 0 || line.rfind("mouse ", 0) == 0)
+    EXPECT_TRUE(line[0] == '#' || line.rfind("key ", 0) == 0 || line.rfind("mouse ", 0) == 0 ||
+                line.rfind("answer ", 0) == 0)
         << "not an input line: " << line;
   }
 }
