@@ -151,6 +151,17 @@ void TtySession::Start(const std::string& program, bool mouse) {
   our_modes_ = RawModes(saved_modes_);
   SetRestoreAndSetup();
   InstallTerminalSignals();
+  // What the wait watches: the terminal (only while the program has room
+  // for keys), and the signal handlers' wake pipe.
+  sources_.Add(
+      in_fd_, true,
+      [](void* session, short revents) {
+        static_cast<TtySession*>(session)->ReadTerminal(revents);
+      },
+      this);
+  sources_.Add(WakeFd(), false, [](void*, short revents) {
+    if (revents & POLLIN) DrainWake();
+  });
 
   KeepStderr();
   TerminalSignalsHeld held;
@@ -239,12 +250,8 @@ void TtySession::Write(const std::string& bytes) {
 TerminalEvents TtySession::Wait(int timeout_ms, std::string* input) {
   TerminalEvents ev;
   const bool pending = PendingBreaks() > 0 || PendingResizeOrResume();
-  const int wake_fd = WakeFd();
-  pollfd fds[2] = {{input ? in_fd_ : -1, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-  int n = poll(fds, wake_fd >= 0 ? 2 : 1, pending ? 0 : timeout_ms);
-  if (n > 0 && (fds[1].revents & POLLIN)) DrainWake();
   reading_ = input;
-  if (n > 0) ReadTerminal(fds[0].revents);
+  sources_.Wait(pending ? 0 : timeout_ms, input != nullptr);
   reading_ = nullptr;
   ev.breaks = TakeBreaks();
   if (TakeResized()) {

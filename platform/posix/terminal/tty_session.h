@@ -35,6 +35,7 @@
 
 #include <string>
 
+#include "platform/posix/terminal/input_sources.h"
 #include "platform/posix/terminal/status_replies.h"
 #include "platform/posix/terminal/terminal.h"
 #include "platform/posix/terminal/terminal_caps.h"
@@ -94,6 +95,7 @@ class TtySession : public Terminal {
   // the end, at most a line's worth (the tty's own line limit).
   static constexpr size_t kMostGivenBack = 4095;
   EndInput* end_input_ = nullptr;
+  InputSources sources_;
   std::string* reading_ = nullptr;  // during a Wait that reads the terminal
   StatusReplies replies_;
   int rows_ = 24, cols_ = 80;
