@@ -127,6 +127,16 @@ void PtyTerminal::Kill(int sig) {
   if (pid_ > 0 && !ending_.ended) kill(pid_, sig);
 }
 
+bool PtyTerminal::HoldOutput(bool hold) {
+  // Held on the program's side: the pseudo-terminal's slave.
+  const char* slave = master_ >= 0 ? ptsname(master_) : nullptr;
+  const int fd = slave != nullptr ? open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  if (fd < 0) return false;
+  const bool done = tcflow(fd, hold ? TCOOFF : TCOON) == 0;
+  close(fd);
+  return done;
+}
+
 void PtyTerminal::Resize(int rows, int cols) {
   screen_->Resize(rows, cols);
   ClaimSize(rows, cols);

@@ -69,6 +69,10 @@ class PtyTerminal {
   void SendKey(VTermKey key) { Send(KeyBytes(key)); }
   // Sends `sig` to the program.
   void Kill(int sig);
+  // The terminal's output held (as XOFF holds it) or let go again: the
+  // program's next write to the terminal waits until it is let go, so a
+  // test can stop it at the first frame it draws from some moment on.
+  bool HoldOutput(bool hold);
   // The window changes size (the program gets SIGWINCH).
   void Resize(int rows, int cols);
   // The pseudo-terminal says it has changed size, the emulator staying as

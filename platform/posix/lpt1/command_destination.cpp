@@ -6,8 +6,9 @@
 // At the end its input is closed and its exit is waited for; a cancel ends
 // it by a signal while its input is still open, so `lp` submits nothing.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,45 @@ std::string MissingProgram(const std::string& command) {
     if (colon == std::string::npos) return word;
     from = colon + 1;
   }
+}
+
+// In the child, between fork and exec: only what is safe there. A session
+// of its own, so a group of its own: Ctrl-C reaches the program, which
+// decides, and a cancel reaches whatever the command started. Without a
+// controlling terminal it cannot stop the run to ask for a password at a
+// screen it does not own: /dev/tty fails for it. Killed should the program
+// die (by SIGKILL too, which no death path of ours sees), so that it never
+// goes on to take the end of input that death makes for a finished job.
+[[noreturn]] void RunCommand(const char* const* argv, int input, int output, int exec_fd,
+                             pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) kill(getpid(), SIGKILL);  // it died before the line above
+  setsid();
+  // The program's handlers are not the command's (every signal is held
+  // until they are gone), nor what the program ignores.
+  struct sigaction by_default;
+  std::memset(&by_default, 0, sizeof by_default);
+  by_default.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction now;
+    if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_DFL &&
+        now.sa_handler != SIG_IGN) {
+      sigaction(sig, &by_default, nullptr);
+    }
+  }
+  for (int sig : {SIGPIPE, SIGXFSZ, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+    sigaction(sig, &by_default, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (dup2(input, STDIN_FILENO) >= 0 && dup2(output, STDOUT_FILENO) >= 0 &&
+      dup2(output, STDERR_FILENO) >= 0) {
+    execve(kShell, const_cast<char* const*>(argv), environ);
+  }
+  const int err = errno;
+  (void)!write(exec_fd, &err, sizeof err);
+  _exit(kNotFoundStatus);
 }
 
 class CommandDestination : public Destination {
@@ -167,32 +207,42 @@ class CommandDestination : public Destination {
       close(pipe_fds[1]);
       return {DosOpenError(err), std::strerror(err)};
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // A session of its own, so a group of its own: Ctrl-C reaches the
-    // program, which decides, and a cancel reaches whatever the command
-    // started. Without a controlling terminal it cannot stop the run to ask
-    // for a password at a screen it does not own: /dev/tty fails for it.
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
-    sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGXFSZ, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&defaults, sig);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    int exec_fds[2];  // the exec's failure, or nothing when it ran
+    if (pipe2(exec_fds, O_CLOEXEC) != 0) {
+      const int err = errno;
+      output_.Stop();
+      close(pipe_fds[0]);
+      close(pipe_fds[1]);
+      return {DosOpenError(err), std::strerror(err)};
+    }
     const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
-    pid_t pid = -1;
-    const int err = posix_spawn(&pid, kShell, &actions, &attr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    const pid_t parent = getpid();
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    const pid_t pid = fork();
+    if (pid == 0) RunCommand(argv, pipe_fds[0], output, exec_fds[1], parent);
+    const int forked = errno;
+    // Kept before any signal can end us, and before the command runs: a
+    // death from here on kills its group (its parent-death signal covers
+    // the moment before its setsid).
+    if (pid > 0) KeepChildGroup(pid);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    close(exec_fds[1]);
     close(pipe_fds[0]);
     output_.Started();
+    int err = pid < 0 ? forked : 0;
+    if (pid > 0) {
+      ssize_t n;
+      while ((n = read(exec_fds[0], &err, sizeof err)) < 0 && errno == EINTR) {
+      }
+      if (n != sizeof err) err = 0;
+      if (err != 0) {
+        waitpid(pid, nullptr, 0);
+        ForgetChildGroup(pid);
+      }
+    }
+    close(exec_fds[0]);
     if (err != 0) {
       output_.Stop();
       close(pipe_fds[1]);
@@ -200,8 +250,6 @@ class CommandDestination : public Destination {
     }
     pid_ = pid;
     input_ = pipe_fds[1];
-    // Should the program die by a signal, the command dies first.
-    KeepChildGroup(pid_);
     return {};
   }
 
