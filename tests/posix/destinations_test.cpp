@@ -347,27 +347,27 @@ class CupsDestinationTest : public testing::Test {
   Waits waits_;
 };
 
-TEST_F(CupsDestinationTest, ACancelledJobIsNotPrinted) {
+// The job is made only at the finish, with its whole document: a run that
+// ends before it (Ctrl-C, a failure, a kill) leaves nothing in the queue.
+TEST_F(CupsDestinationTest, ARunThatEndsBeforeTheFinishMakesNoJob) {
   DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", waits_.wait);
   ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
   ASSERT_FALSE(SendText(*opened.destination, "half a job").Failed());
-  EXPECT_EQ(cupsd_.Jobs().size(), 1u);
+  EXPECT_TRUE(cupsd_.Jobs().empty());
   opened.destination->Cancel();
-  const int64_t end = NowMs() + 5000;
-  while (!cupsd_.ToolOutput("lpstat -o 2>/dev/null").empty() && NowMs() < end) usleep(10000);
-  EXPECT_EQ(cupsd_.ToolOutput("lpstat -o 2>/dev/null"), "");  // none left to print
-  EXPECT_EQ(cupsd_.Jobs().size(), 1u);
+  EXPECT_EQ(opened.destination->CancelNotice(), "");
+  EXPECT_TRUE(cupsd_.Jobs().empty());
   EXPECT_EQ(device_.Accepted(), 0u);
 }
 
-TEST_F(CupsDestinationTest, AJobThatCannotBeFinishedIsAWriteFault) {
+TEST_F(CupsDestinationTest, AJobThatCannotBeMadeIsAWriteFault) {
   DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", waits_.wait);
   ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
   ASSERT_FALSE(SendText(*opened.destination, "a job").Failed());
   cupsd_.Stop();
   const Fault f = opened.destination->Finish();
   EXPECT_EQ(f.dos_error, 160);
-  EXPECT_EQ(f.reason.rfind("the job could not be finished: ", 0), 0u) << f.reason;
+  EXPECT_EQ(f.reason.rfind("the job could not be made: ", 0), 0u) << f.reason;
 }
 
 // A paused queue takes jobs and prints them when it is resumed.
@@ -383,16 +383,15 @@ TEST_F(CupsDestinationTest, APausedQueueTakesTheJob) {
   EXPECT_EQ(device_.Received()[0], "later");
 }
 
-// The scheduler hangs after the job is made: the end waits for it, Ctrl-C
-// ends that wait, and the job, held until it is complete, never prints,
-// though the cancel cannot be told to the scheduler while it hangs (the
-// notice says how to remove it).
+// The scheduler hangs at the end, as the job is asked for: the end waits for
+// it, Ctrl-C ends that wait, and a job the scheduler makes of the request
+// once it goes on is held, never printed, as the notice says.
 TEST_F(CupsDestinationTest, ASchedulerThatHangsAtTheEndLeavesNothingToPrint) {
   DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", waits_.wait);
   ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
   ASSERT_FALSE(SendText(*opened.destination, "whole job").Failed());
   cupsd_.Pause();
-  std::thread press = waits_.BreakAfter(300);
+  std::thread press = waits_.BreakAfter(1500);
   const Fault f = opened.destination->Finish();
   press.join();
   EXPECT_TRUE(f.stopped);
@@ -401,20 +400,20 @@ TEST_F(CupsDestinationTest, ASchedulerThatHangsAtTheEndLeavesNothingToPrint) {
   opened.destination->Cancel();
   EXPECT_LT(NowMs() - cancel_start, 10000);
   EXPECT_EQ(opened.destination->CancelNotice(),
-            "job dotmatrix-1 is held and will not print, but the CUPS scheduler (" +
-                cupsd_.Server() + ") did not answer its cancel; cancel dotmatrix-1 removes it");
-  // Once it goes on, the job is there, complete, and held.
+            "the CUPS scheduler (" + cupsd_.Server() +
+                ") did not answer the request for a job: one it makes later is held and will not "
+                "print");
   cupsd_.Resume();
-  EXPECT_NE(cupsd_.ToolOutput("lpstat -l -o 2>&1").find("job-hold-until-specified"),
-            std::string::npos);
-  EXPECT_EQ(cupsd_.Tool("cancel dotmatrix-1"), 0);
+  const std::string left = cupsd_.ToolOutput("lpstat -l -o 2>&1");
+  if (!left.empty()) {
+    EXPECT_NE(left.find("job-hold-until-specified"), std::string::npos) << left;
+  }
   EXPECT_EQ(device_.Accepted(), 0u);
 }
 
 // The same without Ctrl-C: not ready after the LPT1 timeout, in words that
-// say the scheduler does not answer and what became of the job.
+// say the scheduler does not answer and what may become of the job.
 TEST_F(CupsDestinationTest, ASchedulerThatHangsAtTheEndIsNotReady) {
-  // Long enough for a loaded machine's scheduler to make the job.
   PortWait short_wait(5, &waits_.breaks);
   DestinationOpening opened = OpenCupsDestination("dotmatrix", "destinations_test", short_wait);
   ASSERT_NE(opened.destination, nullptr) << opened.fault.reason;
@@ -425,10 +424,10 @@ TEST_F(CupsDestinationTest, ASchedulerThatHangsAtTheEndIsNotReady) {
   EXPECT_LT(NowMs() - start, 30000);
   const std::string scheduler = "the CUPS scheduler (" + cupsd_.Server() + ")";
   EXPECT_EQ(f.dos_error, 152);
-  EXPECT_EQ(f.reason, "the job could not be finished: " + scheduler +
-                          " does not answer (nothing for 5 s); job dotmatrix-1 is held and will "
-                          "not print, but " +
-                          scheduler + " did not answer its cancel; cancel dotmatrix-1 removes it");
+  EXPECT_EQ(f.reason, "the job could not be made: " + scheduler +
+                          " does not answer (nothing for 5 s); " + scheduler +
+                          " did not answer the request for a job: one it makes later is held and "
+                          "will not print");
   cupsd_.Resume();
   EXPECT_EQ(device_.Accepted(), 0u);
 }

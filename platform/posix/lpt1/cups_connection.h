@@ -74,6 +74,7 @@ class CupsConnection {
   // The last call (or the connect) failed: why, in DOS terms (a stop, the
   // scheduler not answering, or what the scheduler said).
   Fault Failure() const;
+  bool Connected() const { return http_ != nullptr; }
   bool Stopped() const { return stopped_; }
   bool TimedOut() const { return timed_out_; }
   void Close();

@@ -1,11 +1,14 @@
 // LPT1 as cups:QUEUE or cups: (CUPS's default destination, found as libcups
 // finds it: lpoptions, PRINTER, LPDEST, the scheduler's default). One raw job
-// per run, titled with the program's name: made at the first send, one
-// request-data write per send, finished when the program ends.
+// per run, titled with the program's name. The first send makes sure of the
+// scheduler and the queue; the sends are kept, and the job is made only when
+// the program ends, with its whole document in one request (Print-Job): the
+// scheduler makes a job of a request only once it has all of it, so a run
+// that dies before its end, by SIGKILL too, leaves nothing in the queue.
 //
-// The job is made held and released only once its document is complete: a
-// run that ends otherwise (Ctrl-C, a failure, a kill) leaves nothing that
-// prints, even when the scheduler hangs and takes the cancel late or never.
+// The job is made held and released only once it is there: a Ctrl-C until
+// the release cancels it before it can print, even when the scheduler hangs
+// and takes the cancel late or never.
 //
 // Opening asks the scheduler whether the queue is there and takes jobs, and
 // makes nothing; it waits a moment at most, so that the list never waits
@@ -123,14 +126,12 @@ class CupsDestination : public Destination {
 
   Fault Send(const uint8_t* data, size_t size) override {
     if (wait_.Broken()) return Fault::Stopped();
-    if (job_ == 0) {
+    if (!started_) {
       Fault f = Start();
       if (f.Failed()) return f;
+      started_ = true;
     }
-    const http_status_t status = connection_->Call(JobLimitMs(wait_), [&](http_t* http) {
-      return cups_.write_request_data(http, reinterpret_cast<const char*>(data), size);
-    });
-    if (status != HTTP_STATUS_CONTINUE || !Answered(*connection_)) return JobFault("");
+    document_.append(reinterpret_cast<const char*>(data), size);
     return {};
   }
 
@@ -139,15 +140,13 @@ class CupsDestination : public Destination {
   // during a call is looked for after it, and always before the release,
   // so that a job the user stopped is still held when it is cancelled.
   Fault Finish() override {
-    if (job_ == 0) return {};
+    if (!started_) return {};
     if (wait_.Broken()) return Fault::Stopped();
     const int limit = JobLimitMs(wait_);
-    const ipp_status_t finished = connection_->Call(
-        limit, [&](http_t* http) { return cups_.finish_document(http, queue_.c_str()); });
+    if (!connection_->Connected() && !connection_->Connect(limit)) return connection_->Failure();
+    job_ = PrintJob(limit);
     if (wait_.Broken()) return Fault::Stopped();
-    if (!Succeeded(finished) || !Answered(*connection_)) {
-      return Abandon(JobFault("the job could not be finished: "));
-    }
+    if (job_ == 0) return Abandon(JobFault("the job could not be made: "));
     released_ = true;  // from here on, the job may print
     const bool released = Release(limit);
     // A refusal leaves it held; no answer leaves it unknown.
@@ -197,6 +196,7 @@ class CupsDestination : public Destination {
   std::string CancelNotice() const override { return cancel_notice_; }
 
  private:
+  // The scheduler reached and the queue known, for the job at the end.
   Fault Start() {
     const int limit = JobLimitMs(wait_);
     connection_ = std::make_unique<CupsConnection>(cups_, *addresses_, wait_);
@@ -207,43 +207,47 @@ class CupsDestination : public Destination {
       queue_ = check.name;
       checked_ = true;
     }
-    job_ = CreateJob(limit);
-    if (job_ == 0) {
-      job_unanswered_ = !Answered(*connection_);
-      return connection_->Failure();
-    }
-    const http_status_t started = connection_->Call(limit, [&](http_t* http) {
-      return cups_.start_document(http, queue_.c_str(), job_, title_.c_str(), CUPS_FORMAT_RAW, 1);
-    });
-    if (started != HTTP_STATUS_CONTINUE || !Answered(*connection_)) {
-      Fault f = connection_->Failure();
-      Cancel();
-      return f;
-    }
     return {};
   }
 
-  // A raw job, held: asked for with a request of our own, as libcups's
-  // own looks the queue up again on a connection nothing bounds.
-  int CreateJob(int limit_ms) {
+  // The job, raw and held, made with its whole document: its id, 0 when it
+  // could not be made. A request asked of libcups in parts, as its own
+  // print call looks the queue up again on a connection nothing bounds.
+  int PrintJob(int limit_ms) {
     char uri[HTTP_MAX_URI];
     cups_.assemble_uri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                        "/printers/%s", queue_.c_str());
-    ipp_t* request = cups_.new_request(IPP_OP_CREATE_JOB);
+    const std::string resource = "/printers/" + queue_;
+    ipp_t* request = cups_.new_request(IPP_OP_PRINT_JOB);
     cups_.add_string(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     cups_.add_string(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                      cups_.user());
     cups_.add_string(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
+    cups_.add_string(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                     CUPS_FORMAT_RAW);
     cups_.add_string(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr,
                      "indefinite");
+    const http_status_t sent = connection_->Call(limit_ms, [&](http_t* http) {
+      return cups_.send_request(http, request, resource.c_str(), CUPS_LENGTH_VARIABLE);
+    });
+    cups_.delete_ipp(request);
+    if (sent != HTTP_STATUS_CONTINUE || !Answered(*connection_)) return 0;
+    const http_status_t wrote = connection_->Call(limit_ms, [&](http_t* http) {
+      return cups_.write_request_data(http, document_.data(), document_.size());
+    });
+    if (wrote != HTTP_STATUS_CONTINUE || !Answered(*connection_)) return 0;
+    // The document's end goes with the wait for the answer: a job may come
+    // of it from here on, held.
     ipp_t* response = connection_->Call(
-        limit_ms, [&](http_t* http) { return cups_.do_request(http, request, "/"); });
+        limit_ms, [&](http_t* http) { return cups_.get_response(http, resource.c_str()); });
+    job_unanswered_ = !Answered(*connection_);
     int job = 0;
     if (response != nullptr && Succeeded(cups_.last_error()) && Answered(*connection_)) {
       ipp_attribute_t* id = cups_.find_attribute(response, "job-id", IPP_TAG_INTEGER);
       if (id != nullptr) job = cups_.get_integer(id, 0);
     }
     if (response != nullptr) cups_.delete_ipp(response);
+    if (job != 0) job_unanswered_ = false;
     return job;
   }
 
@@ -287,6 +291,8 @@ class CupsDestination : public Destination {
   std::string title_;
   PortWait& wait_;
   std::unique_ptr<CupsConnection> connection_;
+  bool started_ = false;  // the first send has reached the scheduler
+  std::string document_;  // every send, for the job at the end
   int job_ = 0;
   bool released_ = false;
   bool job_unanswered_ = false;  // asked for a job, and no answer came

@@ -42,9 +42,9 @@ const CupsLibrary* LoadCups(std::string& why) {
       Bind(handle, "cupsGetNamedDest", l.get_named_dest, missing);
       Bind(handle, "cupsGetOption", l.get_option, missing);
       Bind(handle, "cupsFreeDests", l.free_dests, missing);
-      Bind(handle, "cupsStartDocument", l.start_document, missing);
+      Bind(handle, "cupsSendRequest", l.send_request, missing);
+      Bind(handle, "cupsGetResponse", l.get_response, missing);
       Bind(handle, "cupsWriteRequestData", l.write_request_data, missing);
-      Bind(handle, "cupsFinishDocument", l.finish_document, missing);
       Bind(handle, "cupsCancelJob2", l.cancel_job, missing);
       Bind(handle, "cupsUser", l.user, missing);
       Bind(handle, "ippNewRequest", l.new_request, missing);

@@ -23,9 +23,9 @@ struct CupsLibrary {
   decltype(&::cupsGetNamedDest) get_named_dest;
   decltype(&::cupsGetOption) get_option;
   decltype(&::cupsFreeDests) free_dests;
-  decltype(&::cupsStartDocument) start_document;
+  decltype(&::cupsSendRequest) send_request;
   decltype(&::cupsWriteRequestData) write_request_data;
-  decltype(&::cupsFinishDocument) finish_document;
+  decltype(&::cupsGetResponse) get_response;
   decltype(&::cupsCancelJob2) cancel_job;
   decltype(&::cupsUser) user;
   decltype(&::ippNewRequest) new_request;

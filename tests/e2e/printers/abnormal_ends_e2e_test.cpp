@@ -1,6 +1,6 @@
 // A run ended by a signal in the middle of its job must not look like a
 // complete job to the printer: p2200menu in a pseudo-terminal sends three
-// entries to a network printer or a command, and is killed
+// entries to a network printer, a command or a CUPS queue, and is killed
 // (SIGTERM, SIGHUP as when the terminal window is closed, SIGKILL) before
 // it finishes the job. To catch it there every time, the terminal's output
 // is held once the list is drawn: the program sends the entries, then waits
@@ -57,6 +57,8 @@ const AbnormalEnd kAbnormalEnds[] = {
     {"socket_sigterm", Form::kSocket, SIGTERM}, {"socket_sighup", Form::kSocket, SIGHUP},
     {"socket_sigkill", Form::kSocket, SIGKILL}, {"command_sigterm", Form::kCommand, SIGTERM},
     {"command_sighup", Form::kCommand, SIGHUP}, {"command_sigkill", Form::kCommand, SIGKILL},
+    {"cups_sigterm", Form::kCups, SIGTERM},     {"cups_sighup", Form::kCups, SIGHUP},
+    {"cups_sigkill", Form::kCups, SIGKILL},
 };
 
 class AbnormalEnds : public testing::TestWithParam<AbnormalEnd> {
