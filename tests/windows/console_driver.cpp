@@ -2,7 +2,9 @@
 //
 //   console_driver [--ctrl-c-off] SCREEN PROGRAM [ARG...]
 //
-// runs PROGRAM in its own console and ends with its exit code. Meanwhile
+// writes a prompt of its own, "console_driver> ", with no line end, as a
+// parent may leave a line unfinished; runs PROGRAM in its own console and
+// ends with its exit code. Meanwhile
 // SCREEN (a file) holds what the console shows, row by row, rewritten
 // whenever it changes, so that a test can read a console window it cannot
 // see; once PROGRAM has ended, a last line "exit N" follows. --ctrl-c-off:
@@ -82,6 +84,8 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::wstring screen_file = argv[first];
+  DWORD written = 0;
+  WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), L"console_driver> ", 16, &written, nullptr);
   std::wstring line = CommandLine(argc - first - 1, argv + first + 1);
   STARTUPINFOW start{};
   start.cb = sizeof start;

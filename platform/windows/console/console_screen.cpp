@@ -21,7 +21,8 @@ constexpr uint8_t kWineBlankAttr = 0x0F;
 // Wine's console host in a terminal neither clears nor homes when a buffer
 // of the program's own becomes active, and shows the terminal's own screen
 // again only when asked: these pass through it to the terminal, once each.
-// Windows itself must never see them.
+// Windows itself, and wine's own console window, must never see them: the
+// window would show them as text.
 constexpr char kWineEnter[] = "\x1b[?1049h\x1b[H\x1b[2J";
 constexpr char kWineLeave[] = "\x1b[?1049l";
 
@@ -31,13 +32,12 @@ constexpr uint32_t Cell(uint32_t attr, wchar_t glyph) {
 }
 constexpr uint32_t kBlank = Cell(0x07, L' ');
 
-void PassThrough(HANDLE console, const char* bytes) {
+void PassThrough(HANDLE console, std::string_view bytes) {
   DWORD mode = 0;
   if (!GetConsoleMode(console, &mode)) return;
   SetConsoleMode(console, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   DWORD written = 0;
-  WriteConsoleA(console, bytes, static_cast<DWORD>(std::char_traits<char>::length(bytes)), &written,
-                nullptr);
+  WriteConsoleA(console, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   SetConsoleMode(console, mode);
 }
 
@@ -54,6 +54,7 @@ bool ConsoleScreen::Open(std::string& why) {
   }
   GetConsoleMode(original_, &original_mode_);
   GetConsoleCursorInfo(original_, &original_cursor_);
+  original_cursor_at_ = info.dwCursorPosition;
   rows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
   cols_ = info.srWindow.Right - info.srWindow.Left + 1;
   own_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -68,7 +69,11 @@ bool ConsoleScreen::Open(std::string& why) {
   // Cells only: no line wrap, no control characters acted on.
   SetConsoleMode(own_, 0);
   wine_ = RunningOnWine();
-  if (wine_) PassThrough(original_, kWineEnter);
+  pass_through_ = WineInATerminal();
+  // Wine's own console window writes a new buffer's cells into the one it
+  // was made from: what that showed is kept, to be put back at the end.
+  if (wine_ && !pass_through_) Keep(info);
+  if (pass_through_) PassThrough(original_, kWineEnter);
   SetConsoleActiveScreenBuffer(own_);
   open_ = true;
   return true;
@@ -95,6 +100,18 @@ void ConsoleScreen::Size(int rows, int cols) {
   row_.resize(static_cast<size_t>(cols_));
   cursor_visible_ = true;
   cursor_row_ = cursor_col_ = -1;
+}
+
+void ConsoleScreen::Keep(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  // The rows up to the cursor's and the window's last: what can be seen.
+  const SHORT last = std::max(info.dwCursorPosition.Y, info.srWindow.Bottom);
+  kept_area_ = SMALL_RECT{0, 0, static_cast<SHORT>(info.dwSize.X - 1), last};
+  kept_.resize(static_cast<size_t>(info.dwSize.X) * static_cast<size_t>(last + 1));
+  SMALL_RECT area = kept_area_;
+  if (!ReadConsoleOutputW(original_, kept_.data(),
+                          COORD{info.dwSize.X, static_cast<SHORT>(last + 1)}, COORD{0, 0}, &area)) {
+    kept_.clear();
+  }
 }
 
 void ConsoleScreen::FitWindow() {
@@ -182,7 +199,29 @@ void ConsoleScreen::Close() {
   SetConsoleCursorInfo(original_, &original_cursor_);
   CloseHandle(own_);
   own_ = INVALID_HANDLE_VALUE;
-  if (wine_) PassThrough(original_, kWineLeave);
+  if (!kept_.empty()) {
+    SMALL_RECT area = kept_area_;
+    WriteConsoleOutputW(original_, kept_.data(),
+                        COORD{static_cast<SHORT>(area.Right - area.Left + 1),
+                              static_cast<SHORT>(area.Bottom - area.Top + 1)},
+                        COORD{0, 0}, &area);
+    SetConsoleCursorPosition(original_, original_cursor_at_);
+    kept_.clear();
+  }
+  if (pass_through_) {
+    PassThrough(original_, kWineLeave);
+    // Wine's console host counts what passed through as text on the row:
+    // its cursor goes back to where the terminal's is again, else what
+    // follows (a report, the prompt) would wrap early.
+    SetConsoleCursorPosition(original_, original_cursor_at_);
+  }
+  // What follows the program starts at column 1 of a line of its own, not
+  // after what a parent left unfinished there.
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(original_, &info) && info.dwCursorPosition.X != 0) {
+    DWORD written = 0;
+    WriteConsoleW(original_, L"\r\n", 2, &written, nullptr);
+  }
 }
 
 }  // namespace winpc

@@ -52,13 +52,19 @@ class ConsoleScreen {
   void WriteRow(int row, int first, int last);
   // The buffer and what is known of it, rows x cols.
   void Size(int rows, int cols);
+  // The original buffer's cells, for wine's console window (console_screen.cpp).
+  void Keep(const CONSOLE_SCREEN_BUFFER_INFO& info);
 
   std::mutex lock_;
   HANDLE original_ = INVALID_HANDLE_VALUE;
   HANDLE own_ = INVALID_HANDLE_VALUE;
   DWORD original_mode_ = 0;
   CONSOLE_CURSOR_INFO original_cursor_{};
+  COORD original_cursor_at_{};
+  std::vector<CHAR_INFO> kept_;  // the original buffer's cells, when they must be put back
+  SMALL_RECT kept_area_{};
   bool wine_ = false;
+  bool pass_through_ = false;  // wine in a terminal: the screen switch told it
   bool open_ = false;
   int rows_ = 25, cols_ = 80;
   // What the console shows, rows_ x cols_ cells: attribute << 16 | UTF-16.

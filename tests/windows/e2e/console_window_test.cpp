@@ -109,6 +109,17 @@ TEST_F(ConsoleWindow, CtrlCWorksFromAParentThatTurnedItOff) {
   EXPECT_EQ(ReadFile(dir_.Path() + "/out"), "");
 }
 
+// The console window as it was before the run is there again after it: no
+// terminal sequence is written into it, nothing of it is cleared.
+TEST_F(ConsoleWindow, WhatItShowedBeforeIsThereAfterAndNoSequence) {
+  ASSERT_TRUE(StartDriven({}));
+  ASSERT_TRUE(WaitForScreen(kP2200.title)) << Screen();
+  x_->Keys(WaitForWindow("console_driver"), {"Escape"});
+  ASSERT_TRUE(WaitForScreen("exit 0")) << Screen();
+  EXPECT_NE(Screen().find("console_driver> "), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("1049"), std::string::npos) << Screen();
+}
+
 // The window made smaller says what it needs, as a terminal does; made
 // larger again, the list is drawn whole.
 TEST_F(ConsoleWindow, AResizedWindowSaysWhenItIsTooSmallAndIsDrawnAnew) {

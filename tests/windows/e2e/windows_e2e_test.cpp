@@ -109,12 +109,14 @@ class WineRun {
 };
 
 // What the program wrote after it gave the console back; wine's console
-// host shows the cursor again around each thing written there.
+// host shows the cursor again around each thing written there, and first
+// takes its cursor back to column 1, where the terminal's is.
 std::string After(const WineRun& run) {
   std::string after = AfterLeaving(run.pty);
   for (const std::string shown : {"\x1b[?25h", "\x1b[?25l"}) {
     for (size_t at; (at = after.find(shown)) != std::string::npos;) after.erase(at, shown.size());
   }
+  if (after.rfind("\r", 0) == 0 && after.rfind("\r\n", 0) != 0) after.erase(0, 1);
   return after;
 }
 
@@ -396,6 +398,34 @@ TEST(Report, IsNeverHeldInATerminal) {
   EXPECT_EQ(run.pty.End().code, 3);
   EXPECT_NE(After(run).find("Path not found"), std::string::npos) << After(run);
   EXPECT_EQ(After(run).find("Press any key"), std::string::npos) << After(run);
+}
+
+// After a parent's unfinished line, the report starts at column 1 of a line
+// of its own and wraps where the terminal does: a line of 74 characters
+// stays one row.
+TEST(Report, StartsAtColumnOneAfterAParentsUnfinishedLine) {
+  TempDir dir;
+  const std::string lpt1 = "C:\\no\\such\\folder\\for\\this\\test\\lpt1.prn";
+  const std::string notice = "p2200menu: LPT1 (" + lpt1 + "): Path not found";
+  ASSERT_EQ(notice.size(), 74u);
+  PtyTerminal pty;
+  RunOptions options;
+  options.env = {{"WINEPREFIX", Env("WINEPREFIX")}, {"WINEDEBUG", "-all"}, {"LPT1", lpt1}};
+  ASSERT_TRUE(pty.Start({Env("WINE"), Env("CONSOLE_DRIVER"), WindowsPath(dir.Path() + "/screen"),
+                         WindowsPath(kP2200.path)},
+                        options));
+  ASSERT_TRUE(pty.WaitForText(kP2200.title, kStartMs)) << pty.ScreenText();
+  pty.Send(std::string(kSpace) + kEnter);
+  ASSERT_TRUE(pty.WaitForEnd(kStartMs));
+  EXPECT_EQ(pty.End().code, 3);
+  int prompt = -1;
+  for (int row = 0; row < pty.Rows(); ++row) {
+    if (pty.RowText(row).rfind("console_driver> ", 0) == 0) prompt = row;
+  }
+  ASSERT_GE(prompt, 0) << pty.ScreenText();
+  ASSERT_LT(prompt + 2, pty.Rows()) << pty.ScreenText();
+  EXPECT_EQ(pty.RowText(prompt + 1).rfind("Runtime error 003 at ", 0), 0u) << pty.ScreenText();
+  EXPECT_EQ(pty.RowText(prompt + 2).substr(0, notice.size()), notice) << pty.ScreenText();
 }
 
 // Names beyond ASCII, as Windows keeps them (UTF-16) whatever the code page.
