@@ -95,10 +95,11 @@ std::string DelayingProxy::Server() const {
   return thread_.joinable() ? "127.0.0.1:" + std::to_string(port_) : "";
 }
 
-void DelayingProxy::When(std::string pattern, std::function<void()> act) {
+void DelayingProxy::When(std::string pattern, std::function<void()> act, Hold hold) {
   std::lock_guard<std::mutex> lock(mutex_);
   pattern_ = std::move(pattern);
   act_ = std::move(act);
+  hold_ = hold;
 }
 
 void DelayingProxy::Serve() {
@@ -114,17 +115,19 @@ void DelayingProxy::Serve() {
   }
 }
 
-void DelayingProxy::Look(std::string& seen, const char* data, size_t size) {
+bool DelayingProxy::Look(std::string& seen, const char* data, size_t size) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (pattern_.empty() || acted_) return;
+  if (acted_) return hold_ == Hold::kEverything;
+  if (pattern_.empty()) return false;
   seen.append(data, size);
   if (seen.find(pattern_) == std::string::npos) {
     // Only the tail can begin a match with what comes next.
     if (seen.size() > pattern_.size()) seen.erase(0, seen.size() - pattern_.size());
-    return;
+    return false;
   }
   acted_ = true;
   act_();
+  return hold_ != Hold::kNothing;
 }
 
 void DelayingProxy::Pass(int client) {
@@ -134,7 +137,8 @@ void DelayingProxy::Pass(int client) {
     return;
   }
   Way ways[2] = {{client, server, {}}, {server, client, {}}};
-  std::string seen;  // the client's last bytes, for the pattern
+  std::string seen;   // the client's last bytes, for the pattern
+  bool held = false;  // the client's bytes go no further
   for (;;) {
     const double now = NowMs();
     bool failed = false;
@@ -181,7 +185,10 @@ void DelayingProxy::Pass(int client) {
         w.end_due = due;
         continue;
       }
-      if (i == 0) Look(seen, buf, static_cast<size_t>(n));
+      if (i == 0) {
+        held = Look(seen, buf, static_cast<size_t>(n)) || held;
+        if (held) continue;
+      }
       w.held.emplace_back(due, std::string(buf, static_cast<size_t>(n)));
     }
   }

@@ -23,18 +23,25 @@ class DelayingProxy {
 
   // For CUPS_SERVER: "127.0.0.1:PORT"; empty when it could not be set up.
   std::string Server() const;
+  // What becomes of a client's bytes from the pattern on.
+  enum class Hold {
+    kNothing,         // they go on
+    kThatConnection,  // those of that connection never do
+    kEverything,      // no client's ever do
+  };
   // `act` runs once, in the proxy's thread, as soon as the bytes a client
   // has sent contain `pattern`: before those bytes go on, so that whatever
   // `act` does comes before the scheduler sees them. Set before a client
   // connects.
-  void When(std::string pattern, std::function<void()> act);
+  void When(std::string pattern, std::function<void()> act, Hold hold = Hold::kNothing);
   bool Acted() const { return acted_; }
 
  private:
   void Serve();
   void Pass(int client);
-  // Whether `act_` is due, given what a client has sent so far.
-  void Look(std::string& seen, const char* data, size_t size);
+  // Whether `act_` is due, given what a client has sent so far; true when
+  // this connection's bytes are to be held from here on.
+  bool Look(std::string& seen, const char* data, size_t size);
 
   std::string socket_file_;
   int delay_ms_;
@@ -43,6 +50,7 @@ class DelayingProxy {
   int port_ = 0;
   std::string pattern_;
   std::function<void()> act_;
+  Hold hold_ = Hold::kNothing;
   std::atomic<bool> acted_{false};
   std::mutex mutex_;  // guards connections_ and the act's once
   std::vector<std::thread> connections_;

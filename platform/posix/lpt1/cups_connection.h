@@ -75,6 +75,8 @@ class CupsConnection {
   // scheduler not answering, or what the scheduler said).
   Fault Failure() const;
   bool Connected() const { return http_ != nullptr; }
+  // Its socket, -1 when it is not connected.
+  int Fd() const { return http_ != nullptr ? cups_.get_fd(http_) : -1; }
   bool Stopped() const { return stopped_; }
   bool TimedOut() const { return timed_out_; }
   void Close();

@@ -15,12 +15,18 @@
 // for a scheduler that does not answer. A question unanswered then is asked
 // again at the first send. Every later call waits at most the LPT1 timeout
 // (for ever when that is 0), a cancel a moment; Ctrl-C ends any of them.
+#include <errno.h>  // program_invocation_short_name
+#include <sys/socket.h>
+
 #include <utility>
 
+#include "platform/machine/notice_text.h"
+#include "platform/posix/lpt1/cups_cancel_request.h"
 #include "platform/posix/lpt1/cups_connection.h"
 #include "platform/posix/lpt1/cups_library.h"
 #include "platform/posix/lpt1/destination_forms.h"
 #include "platform/posix/lpt1/dos_errors.h"
+#include "platform/posix/process/held_job.h"
 #include "platform/posix/process/monotonic_clock.h"
 
 namespace vpc {
@@ -113,10 +119,13 @@ QueueCheck CheckQueue(const CupsLibrary& cups, CupsConnection& c, const std::str
 class CupsDestination : public Destination {
  public:
   // checked: the queue is known to be there, under the name `queue`.
+  // lpt1: LPT1's text, for a notice a death writes.
   CupsDestination(const CupsLibrary& cups, std::unique_ptr<SchedulerAddresses> addresses,
-                  std::string queue, bool checked, std::string title, PortWait& wait)
+                  std::string queue, bool checked, std::string title, PortWait& wait,
+                  std::string lpt1)
       : cups_(cups),
         addresses_(std::move(addresses)),
+        lpt1_(std::move(lpt1)),
         queue_(std::move(queue)),
         checked_(checked),
         title_(std::move(title)),
@@ -145,6 +154,7 @@ class CupsDestination : public Destination {
     const int limit = JobLimitMs(wait_);
     if (!connection_->Connected() && !connection_->Connect(limit)) return connection_->Failure();
     job_ = PrintJob(limit);
+    if (job_ != 0) KeepForADeath();
     if (wait_.Broken()) return Fault::Stopped();
     if (job_ == 0) return Abandon(JobFault("the job could not be made: "));
     released_ = true;  // from here on, the job may print
@@ -153,6 +163,7 @@ class CupsDestination : public Destination {
     if (!released && Answered(*connection_)) released_ = false;
     if (wait_.Broken()) return Fault::Stopped();
     if (!released) return Abandon(JobFault("the job could not be released: "));
+    ForgetHeldJob();
     connection_.reset();
     job_ = 0;
     return {};
@@ -190,6 +201,7 @@ class CupsDestination : public Destination {
       cancel_notice_ = "job " + id + " had been released to print when it was cancelled: part " +
                        "of it may have printed";
     }
+    ForgetHeldJob();
     job_ = 0;
   }
 
@@ -251,6 +263,23 @@ class CupsDestination : public Destination {
     return job;
   }
 
+  // Until it is released or cancelled, a death (SIGTERM, SIGHUP) cancels
+  // the held job, or names it when the scheduler does not answer in time.
+  void KeepForADeath() {
+    sockaddr_storage peer;
+    socklen_t length = sizeof peer;
+    const int fd = connection_->Fd();
+    if (fd < 0 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return;
+    const std::string id = queue_ + "-" + std::to_string(job_);
+    const std::string notice =
+        std::string(program_invocation_short_name) + ": LPT1 (" + NoticeText(lpt1_, false) + "): " +
+        NoticeText("job " + id + " is held and will not print; cancel " + id + " removes it",
+                   false) +
+        "\n";
+    KeepHeldJob(reinterpret_cast<const sockaddr*>(&peer), length,
+                CancelRequest(job_, cups_.user(), peer.ss_family == AF_LOCAL), notice);
+  }
+
   // The held job, complete, let go to print.
   bool Release(int limit_ms) {
     ipp_t* request = cups_.new_request(IPP_OP_RELEASE_JOB);
@@ -286,6 +315,7 @@ class CupsDestination : public Destination {
 
   const CupsLibrary& cups_;
   std::unique_ptr<SchedulerAddresses> addresses_;
+  std::string lpt1_;
   std::string queue_;
   bool checked_;
   std::string title_;
@@ -326,11 +356,11 @@ DestinationOpening OpenCupsDestination(const std::string& queue, const std::stri
     result.fault = check.fault;
   } else if (check.answered) {
     result.destination = std::make_unique<CupsDestination>(*cups, std::move(addresses), check.name,
-                                                           true, title, wait);
+                                                           true, title, wait, "cups:" + queue);
   } else {
     // No answer in time, or Ctrl-C, which the program answers where it comes.
-    result.destination =
-        std::make_unique<CupsDestination>(*cups, std::move(addresses), queue, false, title, wait);
+    result.destination = std::make_unique<CupsDestination>(*cups, std::move(addresses), queue,
+                                                           false, title, wait, "cups:" + queue);
   }
   return result;
 }

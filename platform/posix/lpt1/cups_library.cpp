@@ -38,6 +38,7 @@ const CupsLibrary* LoadCups(std::string& why) {
       Bind(handle, "httpAddrFreeList", l.free_addresses, missing);
       Bind(handle, "httpConnect2", l.connect, missing);
       Bind(handle, "httpClose", l.close, missing);
+      Bind(handle, "httpGetFd", l.get_fd, missing);
       Bind(handle, "httpSetTimeout", l.set_timeout, missing);
       Bind(handle, "cupsGetNamedDest", l.get_named_dest, missing);
       Bind(handle, "cupsGetOption", l.get_option, missing);

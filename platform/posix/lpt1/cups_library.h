@@ -19,6 +19,7 @@ struct CupsLibrary {
   decltype(&::httpAddrFreeList) free_addresses;
   decltype(&::httpConnect2) connect;
   decltype(&::httpClose) close;
+  decltype(&::httpGetFd) get_fd;
   decltype(&::httpSetTimeout) set_timeout;
   decltype(&::cupsGetNamedDest) get_named_dest;
   decltype(&::cupsGetOption) get_option;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/posix/process/child_groups.h"
+#include "platform/posix/process/held_job.h"
 #include "platform/posix/process/monotonic_clock.h"
 #include "platform/posix/terminal/standard_output.h"
 #include "platform/posix/terminal/terminal_caps.h"
@@ -21,6 +22,8 @@ namespace {
 // Unanswered presses past this many end the run from the handler: a wait
 // that should have ended at the first one did not.
 constexpr int kHardStopBreaks = 3;
+// How long a death waits for the scheduler to answer a held job's cancel.
+constexpr int64_t kHeldJobMs = 500;
 
 // Every signal whose default ends the program, but SIGPROF and SIGTRAP,
 // which profilers and debuggers keep for themselves, and SIGXFSZ, which is
@@ -44,6 +47,9 @@ void OnInterrupt(int) {
   pending_breaks.fetch_add(1);
   if (!watching.load() && unanswered_breaks.fetch_add(1) + 1 >= kHardStopBreaks) {
     KillChildGroups();
+    const int64_t deadline = MonotonicMs() + kHeldJobMs;
+    SendHeldJobCancel(deadline);
+    SayHeldJobLeft(STDERR_FILENO, deadline);
     WriteStandardOutput(kBreakEcho, sizeof kBreakEcho - 1);
     _exit(kBreakExitCode);
   }
@@ -53,6 +59,10 @@ void OnInterrupt(int) {
 
 void OnDeath(int sig) {
   KillChildGroups();
+  // No terminal to give back: the held job's cancel has the moment alone.
+  const int64_t deadline = MonotonicMs() + kHeldJobMs;
+  SendHeldJobCancel(deadline);
+  SayHeldJobLeft(STDERR_FILENO, deadline);
   signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/posix/process/child_groups.h"
+#include "platform/posix/process/held_job.h"
 #include "platform/posix/process/monotonic_clock.h"
 #include "platform/posix/terminal/reply_drain.h"
 #include "platform/posix/terminal/standard_output.h"
@@ -50,6 +51,9 @@ constexpr int kBreaksBeforeHardStop = 3;
 constexpr int64_t kDyingMs = 400;
 // How long a death may wait for the terminal's answer to a status request.
 constexpr int64_t kDyingDrainMs = 500;
+// How long a death may take to send a held print job's cancel (its answer
+// is read within the write's time): the three stay under a second.
+constexpr int64_t kHeldJobSendMs = 100;
 
 // The signals that come from outside at any moment, held while a handler
 // runs. Faults (SIGSEGV and the like) are not held: one inside a handler
@@ -110,11 +114,13 @@ void OnFatal(int sig) { DieBy(sig); }
 // terminal given back, "^C", 255. What it meant to show at its end is lost.
 [[noreturn]] void HardStop() {
   KillChildGroups();
+  SendHeldJobCancel(MonotonicMs() + kHeldJobSendMs);
   const int64_t deadline = DrainBeforeDying();
   RestoreTerminal(TCSANOW, deadline);
   PutBackStderr();
   if (!break_shown) WriteStandardOutput(kBreakEcho, sizeof kBreakEcho - 1, deadline);
   ShowKeptStderr(deadline);
+  SayHeldJobLeft(STDERR_FILENO, deadline);
   _exit(kBreakExitCode);
 }
 
@@ -199,12 +205,16 @@ void RestoreTerminal(int when, int64_t deadline_ms) {
   screen_up = false;
 }
 
+// A held print job's cancel goes first, so that the scheduler answers it
+// while the terminal is given back.
 void DieBy(int sig) {
   KillChildGroups();
+  SendHeldJobCancel(MonotonicMs() + kHeldJobSendMs);
   const int64_t deadline = DrainBeforeDying();
   RestoreTerminal(TCSANOW, deadline);
   PutBackStderr();
   ShowKeptStderr(deadline);
+  SayHeldJobLeft(STDERR_FILENO, deadline);
   RaiseByDefault(sig);
   _exit(128 + sig);  // a signal whose default is to go on: end anyway
 }

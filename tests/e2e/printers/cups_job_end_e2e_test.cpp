@@ -3,6 +3,7 @@
 // listener, reached through a proxy that holds every chunk back for tens of
 // milliseconds each way, as a scheduler on a LAN or a slow host is.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <map>
 #include <string>
@@ -99,6 +100,65 @@ TEST_P(CtrlCWhileFinishing, StopsTheRunAndTheJob) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Delayed, CtrlCWhileFinishing, testing::ValuesIn(kFinishBreaks),
+                         CaseName());
+
+// SIGTERM or SIGHUP (the terminal window closed) as the held job is being
+// released, the release itself held back so that it never reaches the
+// scheduler: the death cancels the job within its second, or, when the
+// scheduler does not take the cancel either, names the job left held.
+struct DeathAtRelease {
+  const char* name;
+  int sig;
+  bool cancel_arrives;
+};
+
+const DeathAtRelease kDeathsAtRelease[] = {
+    {"sigterm", SIGTERM, true},
+    {"sighup", SIGHUP, true},
+    {"sigterm_cancel_unanswered", SIGTERM, false},
+};
+
+class DeathWhileReleasing : public CupsJobEnd,
+                            public testing::WithParamInterface<DeathAtRelease> {};
+
+TEST_P(DeathWhileReleasing, CancelsTheHeldJobOrNamesIt) {
+  const DeathAtRelease& c = GetParam();
+  tests::DelayingProxy proxy(cupsd_.Server(), 30);
+  ASSERT_FALSE(proxy.Server().empty());
+  MenuRun run(kP2200, Env(proxy.Server()), {}, "cups:dotmatrix");
+  double signalled_ms = 0;
+  proxy.When(
+      "POST /jobs/",
+      [&] {
+        signalled_ms = tests::NowMs();
+        run.pty.Kill(c.sig);
+      },
+      c.cancel_arrives ? tests::DelayingProxy::Hold::kThatConnection
+                       : tests::DelayingProxy::Hold::kEverything);
+  ASSERT_TRUE(run.Ready()) << run.pty.ScreenText();
+  run.pty.Send(kEnter);
+  ASSERT_TRUE(run.pty.WaitForEnd(3 * kWaitMs)) << run.pty.ScreenText();
+  ASSERT_TRUE(proxy.Acted()) << "the release never came";
+  RecordProperty("death_ms", static_cast<int>(tests::NowMs() - signalled_ms));
+  EXPECT_EQ(run.pty.End().signal, c.sig);
+  const std::vector<std::string> jobs = cupsd_.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string id = jobs[0].substr(0, jobs[0].find(' '));
+  const std::string notice = "p2200menu: LPT1 (cups:dotmatrix): job " + id +
+                             " is held and will not print; cancel " + id + " removes it";
+  const std::string shown = run.pty.Output();
+  if (c.cancel_arrives) {
+    EXPECT_TRUE(Settled()) << cupsd_.ToolOutput("lpstat -o");
+    EXPECT_EQ(shown.find(notice), std::string::npos) << AfterLeaving(run.pty);
+  } else {
+    EXPECT_NE(cupsd_.ToolOutput("lpstat -l -o").find("job-hold-until-specified"),
+              std::string::npos);
+    EXPECT_NE(shown.find(notice), std::string::npos) << AfterLeaving(run.pty);
+  }
+  EXPECT_EQ(device_.Accepted(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DeathWhileReleasing, testing::ValuesIn(kDeathsAtRelease),
                          CaseName());
 
 }  // namespace
