@@ -9,11 +9,15 @@
 //   idle           CPU time and wake-ups (voluntary context switches) over
 //                  an idle window of three seconds
 //   Esc to exit    Esc to the end of the process
-//   memory         after the idle window: PSS and private memory (from
-//                  /proc/PID/smaps_rollup, what the program itself costs:
-//                  the median of the runs), and VmHWM, which also counts
-//                  whatever shared libc pages the kernel happened to fault
-//                  in, so it moves from run to run and is only shown
+//   memory         after the idle window (from /proc/PID/smaps_rollup, the
+//                  median of the runs): the memory the program has written
+//                  (Anonymous: heap, stack, data and relocations written),
+//                  what it costs whatever else runs; and, only shown, PSS,
+//                  private memory and VmHWM, which also count the file pages
+//                  of the program and its libraries that the kernel happened
+//                  to map (fault-around, another process mapping libtinfo;
+//                  a binary just built is even counted dirty until written
+//                  back), so they move from run to run
 // And p2200menu alone in a terminal that speaks the keyboard protocol as
 // kitty does: Esc (sent as its key report, CSI 27 u) to the end of the
 // process, with no lone-Esc delay to wait out.
@@ -25,9 +29,9 @@
 // p2200menu.
 //
 // Ends with 1 when p2200menu misses a target that does not hang on the
-// machine's speed: bytes (its own and against the peers), wake-ups, its own
-// memory (PSS and private, against fixed limits). Times, VmHWM and the
-// memory ratios to the peers are only reported.
+// machine's speed: bytes (its own and against the peers), wake-ups, the
+// memory it has written (against a fixed limit). Times, PSS, private memory,
+// VmHWM and the memory ratios to the peers are only reported.
 #include <stdlib.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -55,13 +59,13 @@ constexpr size_t kPgDnBytes = 500;
 constexpr double kEscMs = 30;
 constexpr double kEscKeyReportMs = 5;
 constexpr double kWakeupsPerSecond = 2;
-// Its own memory, both well outside the spread from run to run (PSS
-// 660-870 KiB, private 590-680 KiB). Beside the peers the ratios are shown
-// but not held to: a peer's own memory moves with what else on the machine
-// maps its libraries (dialog's private memory was 0.8 to 1.6 times ours,
-// whiptail's 1.7 to 3.4 times).
-constexpr long kPssKiB = 1280;
-constexpr long kPrivateKiB = 1024;
+// The memory it has written, well outside its spread from run to run
+// (308-312 KiB). PSS and private memory are not held to: with the file
+// pages in them, private memory moved from 810 to 1160 KiB between runs of
+// one build.
+// Beside the peers the ratios are shown but not held to either: a peer's
+// memory moves with what else on the machine maps its libraries.
+constexpr long kWrittenKiB = 512;
 
 constexpr int kRows = 25, kCols = 80;
 constexpr int kFirstQuietMs = 300;  // the first screen is complete after this much quiet
@@ -137,6 +141,7 @@ struct Figures {
   double wakeups = 0;  // per second
   size_t idle_bytes = 0;
   double esc_ms = 0;
+  double written_kib = 0;  // Anonymous
   double pss_kib = 0;
   double private_kib = 0;
   double peak_kib = 0;  // VmHWM
@@ -213,6 +218,7 @@ std::optional<Figures> Measure(const std::vector<std::string>& argv,
   const double window = NowMs() - t0;
   f.idle_cpu_ms = s.CpuMs() - cpu;
   f.wakeups = (s.Status("voluntary_ctxt_switches") - switches) * 1000.0 / window;
+  f.written_kib = static_cast<double>(s.MemoryRollup("Anonymous"));
   f.pss_kib = static_cast<double>(s.MemoryRollup("Pss"));
   f.private_kib =
       static_cast<double>(s.MemoryRollup("Private_Clean") + s.MemoryRollup("Private_Dirty"));
@@ -246,6 +252,7 @@ Figures Combine(const std::vector<Figures>& runs) {
   c.pgdn_ms = med(&Figures::pgdn_ms);
   c.idle_cpu_ms = med(&Figures::idle_cpu_ms);
   c.esc_ms = med(&Figures::esc_ms);
+  c.written_kib = med(&Figures::written_kib);
   c.pss_kib = med(&Figures::pss_kib);
   c.private_kib = med(&Figures::private_kib);
   c.first_bytes = most(&Figures::first_bytes);
@@ -312,10 +319,10 @@ const Row kTable[] = {
      true, false, kWakeupSlack},
     {"idle output", "B", [](const Figures& f) { return double(f.idle_bytes); }, -1, false, true},
     {"Esc to exit", "ms", [](const Figures& f) { return f.esc_ms; }, kEscMs},
-    {"memory PSS", "KiB", [](const Figures& f) { return f.pss_kib; }, kPssKiB, false, true, false,
-     0, true},
-    {"memory private", "KiB", [](const Figures& f) { return f.private_kib; }, kPrivateKiB, false,
+    {"memory written", "KiB", [](const Figures& f) { return f.written_kib; }, kWrittenKiB, false,
      true, false, 0, true},
+    {"memory PSS (shown)", "KiB", [](const Figures& f) { return f.pss_kib; }},
+    {"memory private (shown)", "KiB", [](const Figures& f) { return f.private_kib; }},
     {"VmHWM (shown)", "KiB", [](const Figures& f) { return f.peak_kib; }},
 };
 
