@@ -323,9 +323,13 @@ TEST(SendDeath, SigtermKillsTheCommandBeforeItSeesTheEnd) {
   TempDir dir;
   const std::string seen = dir.Path() + "/seen";
   const std::string ready = dir.Path() + "/ready";
-  // The command says who it is, then waits for the end of its input.
+  const std::string go = dir.Path() + "/go";
+  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+  // The command says who it is, then waits to be let go (a FIFO nobody
+  // opens yet) before it reads its input to the end: the program has sent
+  // and closed that input long before, and waits for the command.
   const std::string lpt1 = "|echo $$ > " + ready + ".new && mv " + ready + ".new " + ready +
-                           "; cat > /dev/null; touch " + seen;
+                           "; cat " + go + " > /dev/null; cat > /dev/null; touch " + seen;
   std::vector<std::string> argv = {P2200().path, "--send", "1"};
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
@@ -352,6 +356,11 @@ TEST(SendDeath, SigtermKillsTheCommandBeforeItSeesTheEnd) {
   const tests::Ending ending = tests::WaitForExit(pid, kWaitMs);
   EXPECT_FALSE(ending.exited);
   EXPECT_EQ(ending.signal, SIGTERM);
+  // A command still there is let go, so that it takes the end of input
+  // and shows it; one that was killed has no reader of the FIFO left.
+  const int let_go = open(go.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (let_go >= 0) close(let_go);
+  EXPECT_LT(let_go, 0) << "the command outlived the program";
   // The shell waits for what it runs: once it is gone, a command that took
   // the end of input has made the file.
   ASSERT_TRUE(tests::WaitUntilGone(command));
