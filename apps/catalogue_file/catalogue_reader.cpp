@@ -5,6 +5,7 @@
 #include "apps/catalogue_file/catalogue_form.h"
 #include "apps/catalogue_file/cp437_text.h"
 #include "platform/machine/cp437.h"
+#include "platform/machine/utf8.h"
 
 namespace catalogue_file {
 namespace {
@@ -34,7 +35,7 @@ bool IsControl(char32_t c) { return (c < 0x20 && c != '\t') || (c >= 0x7F && c <
 std::string Quoted(std::string_view text) {
   size_t at = 0;
   char32_t c = 0;
-  while (NextUtf8(text, at, c)) {
+  while (vpc::NextUtf8(text, at, c)) {
     if (c >= 0x80) return DescribeCharacter(c);
   }
   return "'" + std::string(text) + "'";
@@ -45,7 +46,7 @@ std::string Quoted(std::string_view text) {
 bool CheckCharacters(std::string_view line, std::string& why) {
   size_t at = 0, column = 1;
   for (char32_t c = 0; at < line.size(); ++column) {
-    if (!NextUtf8(line, at, c)) {
+    if (!vpc::NextUtf8(line, at, c)) {
       why = "not UTF-8 text at column " + std::to_string(column) + " (save the file as UTF-8)";
       return false;
     }
@@ -65,7 +66,7 @@ bool ListText(std::string_view text, size_t most, const char* what, std::string&
               std::string& why) {
   codes.clear();
   size_t at = 0, count = 0;
-  for (char32_t c = 0; NextUtf8(text, at, c); ++count) {
+  for (char32_t c = 0; vpc::NextUtf8(text, at, c); ++count) {
     uint8_t code = 0;
     if (!vpc::UnicodeToCp437(c, code)) {
       why = std::string("the ") + what + "'s character " + DescribeCharacter(c) +

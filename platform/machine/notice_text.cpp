@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/machine/utf8.h"
+
 namespace vpc {
 namespace {
 
@@ -21,31 +23,10 @@ std::string Hex(uint8_t b) {
 // The length of the well-formed UTF-8 sequence at s[i] that is a printable
 // character (not a C1 control), or 0.
 size_t PrintableUtf8(const std::string& s, size_t i) {
-  const auto at = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  const uint8_t lead = at(i);
-  size_t n;
-  uint32_t cp;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    n = 2;
-    cp = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    n = 3;
-    cp = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    n = 4;
-    cp = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((at(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (at(i + k) & 0x3Fu);
-  }
-  const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < smallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  if (cp < 0xA0) return 0;  // C1 controls: some terminals obey them
-  return n;
+  size_t at = i;
+  char32_t c = 0;
+  if (!NextUtf8(s, at, c) || c < 0xA0) return 0;  // C1 controls: some terminals obey them
+  return at - i;
 }
 
 }  // namespace
