@@ -7,35 +7,18 @@
 #include "platform/windows/text/console_text.h"
 
 namespace winpc {
-namespace {
-
-void WriteAll(DWORD which, const std::string& bytes) {
-  HANDLE out = GetStdHandle(which);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD written = 0;
-    if (!WriteFile(out, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
-                   nullptr) ||
-        written == 0) {
-      return;
-    }
-    done += written;
-  }
-}
-
-}  // namespace
 
 void EndRun(const std::string& program, uint8_t code, const std::string& output, bool interrupted,
             const std::string& kept, const std::vector<std::string>& notices) {
-  WriteAll(STD_OUTPUT_HANDLE, output);
+  WriteBytes(STD_OUTPUT_HANDLE, output);
   const std::string echo = vpc::kBreakEcho;
   const bool shown_break = code == vpc::kBreakExitCode && output.size() >= echo.size() &&
                            output.compare(output.size() - echo.size(), echo.size(), echo) == 0;
   if (interrupted && !shown_break) {
-    WriteAll(STD_OUTPUT_HANDLE, echo);
+    WriteBytes(STD_OUTPUT_HANDLE, echo);
     code = vpc::kBreakExitCode;
   }
-  WriteAll(STD_OUTPUT_HANDLE, kept);
+  WriteBytes(STD_OUTPUT_HANDLE, kept);
   for (const std::string& line : notices) {
     WriteText(STD_ERROR_HANDLE, program + ": " + line + "\r\n");
   }

@@ -5,7 +5,7 @@
 namespace winpc {
 namespace {
 
-void WriteBytes(HANDLE out, const std::string& bytes) {
+void WriteAll(HANDLE out, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD written = 0;
@@ -39,11 +39,16 @@ std::string InOutputCodePage(std::string_view utf8) {
   return text;
 }
 
+void WriteBytes(DWORD which, std::string_view bytes) {
+  HANDLE out = GetStdHandle(which);
+  if (out != INVALID_HANDLE_VALUE && out != nullptr) WriteAll(out, bytes);
+}
+
 void WriteText(DWORD which, std::string_view utf8) {
   HANDLE out = GetStdHandle(which);
   if (out == INVALID_HANDLE_VALUE || out == nullptr) return;
   DWORD mode = 0;
-  if (!GetConsoleMode(out, &mode)) return WriteBytes(out, InOutputCodePage(utf8));
+  if (!GetConsoleMode(out, &mode)) return WriteAll(out, InOutputCodePage(utf8));
   const std::wstring wide = Wide(utf8);
   size_t done = 0;
   while (done < wide.size()) {

@@ -14,6 +14,9 @@ namespace winpc {
 // Writes `utf8` to the standard handle `which` (STD_OUTPUT_HANDLE,
 // STD_ERROR_HANDLE).
 void WriteText(DWORD which, std::string_view utf8);
+// Writes `bytes` as they are (the program's own output) to the standard
+// handle `which`.
+void WriteBytes(DWORD which, std::string_view bytes);
 // `utf8` in the code page that a file or a pipe of the program is read in.
 std::string InOutputCodePage(std::string_view utf8);
 
