@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/posix/process/child_groups.h"
+#include "platform/posix/process/death_signals.h"
 #include "platform/posix/process/held_job.h"
 #include "platform/posix/process/monotonic_clock.h"
 #include "platform/posix/terminal/standard_output.h"
@@ -24,12 +25,6 @@ namespace {
 constexpr int kHardStopBreaks = 3;
 // How long a death waits for the scheduler to answer a held job's cancel.
 constexpr int64_t kHeldJobMs = 500;
-
-// Every signal whose default ends the program, but SIGPROF and SIGTRAP,
-// which profilers and debuggers keep for themselves, and SIGXFSZ, which is
-// ignored (a refused write is an error to report).
-constexpr int kDeathSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,
-                                 SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGSYS};
 
 // What the handlers reach: a handler gets no object.
 int wake_pipe[2] = {-1, -1};

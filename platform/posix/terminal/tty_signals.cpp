@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/posix/process/child_groups.h"
+#include "platform/posix/process/death_signals.h"
 #include "platform/posix/process/held_job.h"
 #include "platform/posix/process/monotonic_clock.h"
 #include "platform/posix/terminal/reply_drain.h"
@@ -37,12 +38,6 @@ std::atomic<bool> resized{false};
 std::atomic<bool> resumed{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-// Every signal whose default ends the program, but SIGPROF and SIGTRAP,
-// which profilers and debuggers keep for themselves, and SIGXFSZ, which is
-// ignored so that a file-size limit is a write that fails (EFBIG).
-constexpr int kSignalsToRestoreOn[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGSEGV, SIGBUS,
-                                       SIGFPE,  SIGILL,  SIGABRT,   SIGUSR1, SIGUSR2,
-                                       SIGALRM, SIGXCPU, SIGVTALRM, SIGSYS};
 // Ctrl-C presses the program has not answered by asking for a key; at this
 // many it is taken to be stuck and is ended here, as Ctrl-Break ends it.
 constexpr int kBreaksBeforeHardStop = 3;
@@ -182,7 +177,7 @@ void SetTerminalRestore(int in, int out, const termios& saved, std::string_view 
 
 void InstallTerminalSignals() {
   if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
-  for (int sig : kSignalsToRestoreOn)
+  for (int sig : kDeathSignals)
     SetHandler(sig, OnFatal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
   SetHandler(SIGINT, OnInterrupt, SA_RESTART);
   SetHandler(SIGWINCH, OnResize, SA_RESTART);
