@@ -69,4 +69,17 @@ void XServer::Resize(const std::string& window, int width, int height) const {
               Environment(), kWaitMs);
 }
 
+std::string XServer::Geometry(const std::string& window) const {
+  const std::string shell =
+      RunDetached({"xdotool", "getwindowgeometry", "--shell", window}, Environment(), kWaitMs).out;
+  auto field = [&](const std::string& name) {
+    const size_t at = shell.find(name + "=");
+    return at == std::string::npos
+               ? std::string()
+               : shell.substr(at + name.size() + 1, shell.find('\n', at) - at - name.size() - 1);
+  };
+  const std::string width = field("WIDTH"), height = field("HEIGHT");
+  return width.empty() || height.empty() ? std::string() : width + "x" + height;
+}
+
 }  // namespace tests

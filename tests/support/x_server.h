@@ -26,6 +26,8 @@ class XServer {
   void Keys(const std::string& window, const std::vector<std::string>& keys) const;
   // Resizes `window` to width x height pixels.
   void Resize(const std::string& window, int width, int height) const;
+  // Its size, "WIDTHxHEIGHT" in pixels; "" when it cannot be read.
+  std::string Geometry(const std::string& window) const;
 
  private:
   PtyTerminal xvfb_;

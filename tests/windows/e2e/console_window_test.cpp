@@ -7,6 +7,7 @@
 // group has an X server and a prefix of its own. Skipped, saying so, where
 // Xvfb or xdotool is not installed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -81,6 +82,19 @@ class ConsoleWindow : public testing::Test {
   bool WaitForScreen(const std::string& text, int timeout_ms = kStartMs) {
     return start_.WaitFor([&] { return Screen().find(text) != std::string::npos; }, timeout_ms);
   }
+  // True once the window's size has stayed the same for half a second.
+  bool WindowSettled(const std::string& window) {
+    std::string before = x_->Geometry(window);
+    return start_.WaitFor(
+        [&] {
+          usleep(500 * 1000);
+          const std::string now = x_->Geometry(window);
+          const bool same = !now.empty() && now == before;
+          before = now;
+          return same;
+        },
+        kStartMs);
+  }
   std::string WaitForWindow(const std::string& name) {
     std::string window;
     start_.WaitFor([&] { return !(window = x_->FindWindow(name)).empty(); }, kStartMs);
@@ -127,6 +141,9 @@ TEST_F(ConsoleWindow, AResizedWindowSaysWhenItIsTooSmallAndIsDrawnAnew) {
   ASSERT_TRUE(WaitForScreen(kP2200.title)) << Screen();
   const std::string window = WaitForWindow("console_driver");
   ASSERT_FALSE(window.empty());
+  // Wine sizes the window to the program's buffer after it is up; a resize
+  // made before that settles is undone by it, and no size event comes.
+  ASSERT_TRUE(WindowSettled(window));
   x_->Resize(window, 400, 200);
   EXPECT_TRUE(WaitForScreen("80x25 needed: console window too small")) << Screen();
   x_->Resize(window, 900, 600);
